@@ -1,0 +1,11 @@
+#include "app/lookup/entry_fields.h"
+
+namespace rure::lookup {
+
+std::string SideName(std::string_view stem, Side side) {
+  std::string name(stem);
+  name += side == Side::kMother ? '1' : '2';
+  return name;
+}
+
+}  // namespace rure::lookup

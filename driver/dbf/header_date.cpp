@@ -1,0 +1,21 @@
+#include "driver/dbf/header_date.h"
+
+#include "driver/dbf/header_layout.h"
+#include "platform/local_time.h"
+
+namespace qrd::dbf {
+
+void PutHeaderDate(uint8_t* header, int year, int month, int day, bool twoDigitYear) {
+  int yearByte = twoDigitYear ? year % 100 : year - 1900;
+  header[kHeaderYear] = static_cast<uint8_t>(yearByte);
+  header[kHeaderMonth] = static_cast<uint8_t>(month);
+  header[kHeaderDay] = static_cast<uint8_t>(day);
+}
+
+void StampHeaderDate(TableState& state, const TaskContext* task) {
+  platform::LocalDateTime now = platform::LocalNow();
+  bool twoDigit = task != nullptr && task->twoDigitYear != 0;
+  PutHeaderDate(state.header, now.year, now.month, now.day, twoDigit);
+}
+
+}  // namespace qrd::dbf

@@ -1,0 +1,172 @@
+// Moving through the table in natural record order: dbfSkip, dbfSkipFilter,
+// dbfGoTop and dbfGoBottom. A record is visible unless the task hides
+// deleted records and it is deleted.
+#include "driver/dbf/record_access.h"
+#include "driver/dbf/table_hooks.h"
+#include "driver/frame/errors.h"
+#include "driver/frame/exports.h"
+#include "driver/frame/preparation.h"
+
+namespace qrd::dbf {
+namespace {
+
+constexpr int32_t kHiddenVisible = 0;
+constexpr int32_t kHiddenDeleted = 4;
+
+bool HidesDeleted(const WORKAREA* wa) { return wa->task != nullptr && wa->task->deleted != 0; }
+
+// Whether the current record is visible; the reason goes to the work area.
+// A record that cannot be read counts as hidden.
+bool IsVisible(WORKAREA* wa, TableState& state) {
+  wa->hiddenReason = kHiddenVisible;
+  if (!HidesDeleted(wa)) return true;
+  if (!LoadCurrent(wa, state)) return false;
+  if (IsDeletedStatus(state.record[0])) {
+    wa->hiddenReason = kHiddenDeleted;
+    return false;
+  }
+  return true;
+}
+
+bool VisibilityRulesActive(const WORKAREA* wa) { return HidesDeleted(wa); }
+
+// Makes recno current and reads it.
+bool GoToRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
+  if (!FlushTable(wa, state)) return false;
+  state.bof = false;
+  state.eof = false;
+  return ReadRecord(wa, state, recno);
+}
+
+// Moves n records in natural order without looking at visibility.
+void RawSkip(TableState& state, int64_t n) {
+  uint32_t count = RecordCount(state);
+  if (count == 0) {
+    BlankRecord(state);
+    state.recno = 1;
+    state.bof = n <= 0;
+    state.eof = n >= 0;
+    state.loaded = true;
+    state.hot = false;
+    return;
+  }
+  state.bof = false;
+  state.eof = false;
+  int64_t target = static_cast<int64_t>(state.recno) + n;
+  if (target < 1) {
+    state.recno = 1;
+    state.bof = true;
+    state.loaded = false;
+  } else if (target <= count) {
+    state.recno = static_cast<uint32_t>(target);
+    state.loaded = false;
+  } else {
+    GoPhantom(state);
+  }
+}
+
+// Skips |n| visible records in the direction of n.
+bool SkipVisible(WORKAREA* wa, TableState& state, int32_t n) {
+  uint32_t remembered = state.recno;
+  bool startedAtEof = state.eof;
+  int dir = n < 0 ? -1 : 1;
+  int64_t steps = n < 0 ? -static_cast<int64_t>(n) : n;
+  // Leaves the table where a skip stops at the beginning: on the first
+  // visible record it came from, or on the phantom record.
+  auto stopAtBeginning = [&]() {
+    if (startedAtEof) {
+      GoPhantom(state);
+      state.bof = true;
+      return true;
+    }
+    bool ok = GoToRecord(wa, state, remembered);
+    state.bof = true;
+    return ok;
+  };
+  for (int64_t i = 0; i < steps; ++i) {
+    RawSkip(state, dir);
+    if (state.eof) return true;
+    if (state.bof) return IsVisible(wa, state) || stopAtBeginning();
+    while (!IsVisible(wa, state)) {
+      RawSkip(state, dir);
+      if (state.eof) return true;
+      if (state.bof) return stopAtBeginning();
+    }
+    remembered = state.recno;
+  }
+  return true;
+}
+
+// Go top and go bottom: the first or last visible record, or the phantom record.
+uint16_t GoEdge(WORKAREA* wa, TableState& state, bool top) {
+  TaskContext* task = wa->task;
+  if (task->positioningMark != 0) {
+    // A go top or go bottom started while another one runs (from a filter
+    // expression) leaves its table nowhere.
+    BlankRecord(state);
+    state.recno = 1;
+    state.bof = true;
+    state.eof = true;
+    state.loaded = true;
+    state.hot = false;
+    task->positioningMark = 0;
+    return 1;
+  }
+  task->positioningMark = 1;
+  state.bof = false;
+  state.eof = false;
+  uint32_t count = RecordCount(state);
+  bool ok = true;
+  if (count == 0 || QueryKnownEmpty(state)) {
+    GoPhantom(state);
+  } else if (!GoToRecord(wa, state, top ? 1 : count)) {
+    ok = false;
+  } else if (VisibilityRulesActive(wa) && !IsVisible(wa, state)) {
+    ok = SkipVisible(wa, state, top ? 1 : -1);
+    // Going backward stops on the record it started from; with no visible
+    // record at all the table belongs at the end.
+    if (ok && !state.eof && !IsVisible(wa, state)) GoPhantom(state);
+  }
+  task->positioningMark = 0;
+  return ok ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace qrd::dbf
+
+using namespace qrd::dbf;
+
+QRD_EXPORT uint16_t QRD_CALL dbfSkip(WORKAREA* wa, int32_t count) {
+  if (!qrd::Prepare(wa, "RC")) return 0;
+  TableState* state = StateOf(wa);
+  if (state == nullptr || state->file == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
+  if (QueryKnownEmpty(*state)) {
+    state->cachedCount = -1;
+    GoPhantom(*state);
+    return 1;
+  }
+  RawSkip(*state, count);
+  return 1;
+}
+
+QRD_EXPORT uint16_t QRD_CALL dbfSkipFilter(WORKAREA* wa, int32_t count) {
+  if (!qrd::Prepare(wa, "RC")) return 0;
+  TableState* state = StateOf(wa);
+  if (state == nullptr || state->file == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
+  RecordCount(*state);
+  return SkipVisible(wa, *state, count) ? 1 : 0;
+}
+
+QRD_EXPORT uint16_t QRD_CALL dbfGoTop(WORKAREA* wa) {
+  if (!qrd::Prepare(wa, "LC")) return 0;
+  TableState* state = StateOf(wa);
+  if (state == nullptr || state->file == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
+  return GoEdge(wa, *state, true);
+}
+
+QRD_EXPORT uint16_t QRD_CALL dbfGoBottom(WORKAREA* wa) {
+  if (!qrd::Prepare(wa, "LC")) return 0;
+  TableState* state = StateOf(wa);
+  if (state == nullptr || state->file == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
+  return GoEdge(wa, *state, false);
+}

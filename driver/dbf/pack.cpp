@@ -1,0 +1,159 @@
+// Removing deleted records for good: dbfPack. Records move towards the
+// front of the file in chunks of up to 64,512 bytes.
+#include <cstring>
+
+#include "driver/dbf/record_access.h"
+#include "driver/dbf/table_hooks.h"
+#include "driver/dbf/table_io.h"
+#include "driver/dbf/table_maintenance.h"
+#include "driver/files/file_layer.h"
+#include "driver/frame/engine_link.h"
+#include "driver/frame/errors.h"
+#include "driver/frame/exports.h"
+#include "driver/frame/preparation.h"
+#include "platform/message_window.h"
+
+namespace qrd::dbf {
+
+bool HasFieldOfType(const TableState& state, const char* letters) {
+  for (int i = 0; i < state.fieldCount; ++i) {
+    if (state.fields[i].type != 0 && std::strchr(letters, state.fields[i].type) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+constexpr uint32_t kChunkBytes = 64512;
+constexpr uint32_t kChunkShrink = 32768;
+
+// Reports the percentage to the progress window when it changed.
+class Progress {
+ public:
+  explicit Progress(WORKAREA* wa) : wa_(wa) {
+    if (wa_->progressWindow != nullptr && !platform::IsWindow(wa_->progressWindow)) {
+      wa_->progressWindow = nullptr;
+    }
+  }
+  void Report(int percent) {
+    if (percent == last_) return;
+    last_ = percent;
+    if (wa_->progressWindow != nullptr) {
+      platform::SendMessage(wa_->progressWindow, platform::kWmKeyDown, -percent, 0);
+    }
+  }
+
+ private:
+  WORKAREA* wa_;
+  int last_ = 0;
+};
+
+// The work buffer: a block as large as possible up to 64,512 bytes, or the
+// old-image and current buffers when no block holds a record.
+struct PackBuffer {
+  uint8_t* bytes = nullptr;
+  uint32_t capacity = 0;
+  bool owned = false;
+
+  explicit PackBuffer(TableState& state) {
+    for (int64_t size = kChunkBytes; size > 0; size -= kChunkShrink) {
+      bytes = static_cast<uint8_t*>(Allocate(static_cast<uint32_t>(size)));
+      if (bytes != nullptr) {
+        std::memset(bytes, 0, static_cast<size_t>(size));
+        capacity = static_cast<uint32_t>(size);
+        owned = true;
+        break;
+      }
+    }
+    if (capacity < state.recordLength) {
+      if (owned) Release(bytes);
+      bytes = state.oldImage;  // old image and current buffer lie side by side
+      capacity = 2u * state.recordLength;
+      owned = false;
+    }
+  }
+  ~PackBuffer() {
+    if (owned) Release(bytes);
+  }
+  PackBuffer(const PackBuffer&) = delete;
+  PackBuffer& operator=(const PackBuffer&) = delete;
+};
+
+bool IsKept(uint8_t status) { return status == kStatusActive || status == kStatusEncrypted; }
+
+// Moves the kept records to the front; returns false after raising an error.
+bool CompactRecords(WORKAREA* wa, TableState& state, uint32_t count, uint32_t* kept) {
+  Progress progress(wa);
+  PackBuffer buffer(state);
+  const uint32_t length = state.recordLength;
+  const uint32_t perChunk = buffer.capacity / length;
+  uint32_t next = 1;
+  uint32_t out = 0;
+  while (next <= count) {
+    uint32_t want = count - next + 1 < perChunk ? count - next + 1 : perChunk;
+    if (files::Seek(state.file, RecordPosition(state, next), 0) < 0) return false;
+    int64_t got = files::Read(state.file, buffer.bytes, want * length);
+    if (got < 0) return false;
+    uint32_t records = static_cast<uint32_t>(got / length);
+    if (records == 0) return RaiseError(kErrFileRead);
+    uint32_t keptHere = 0;
+    for (uint32_t i = 0; i < records; ++i) {
+      uint8_t* record = buffer.bytes + i * length;
+      if (!IsKept(record[0])) continue;
+      if (keptHere != i) std::memmove(buffer.bytes + keptHere * length, record, length);
+      ++keptHere;
+    }
+    if (keptHere > 0 &&
+        !WriteExactly(state.file, RecordPosition(state, out + 1), buffer.bytes, keptHere * length)) {
+      return false;
+    }
+    progress.Report(static_cast<int>(static_cast<uint64_t>(next) * 100 / count));
+    out += keptHere;
+    next += records;
+  }
+  progress.Report(100);
+  *kept = out;
+  return true;
+}
+
+uint16_t Pack(WORKAREA* wa, TableState& state) {
+  if (state.shared) return RaiseError(kErrExclusiveRequired);
+  state.cachedCount = -1;
+  uint32_t count = RecordCount(state);
+  if (count == 0) return 1;
+  uint32_t kept = 0;
+  if (!CompactRecords(wa, state, count, &kept)) return 0;
+  if (!TruncateWithEndMarker(state.file, RecordPosition(state, kept + 1))) return 0;
+  state.cachedCount = kept;
+  bool result = !OrdersOpen(state) || RebuildOrders(wa, state);
+  state.cachedCount = -1;
+  RecordCount(state);
+  state.headerOwed = true;
+  state.modified = true;
+  // The buffer no longer matches the file: the record number now names
+  // another record, or none.
+  if (state.recno > kept) {
+    GoPhantom(state);
+  } else {
+    state.loaded = false;
+  }
+  if (!HasFieldOfType(state, "VG") && HasFieldOfType(state, "M") && !PackMemoFile(wa, state)) {
+    result = false;
+  }
+  return result ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace qrd::dbf
+
+using namespace qrd::dbf;
+
+QRD_EXPORT uint16_t QRD_CALL dbfPack(WORKAREA* wa) {
+  if (!qrd::Prepare(wa, "WC")) return 0;
+  TableState* state = StateOf(wa);
+  if (state == nullptr || state->file == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
+  ResetOrderPositions(*state);
+  return Pack(wa, *state);
+}

@@ -1,0 +1,33 @@
+// Record-level operations on an open table that the other layers build on:
+// reading and writing records, committing, flushing, counting, positioning.
+// All return true for success; a failure has raised its error.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/dbf/table_state.h"
+
+namespace qrd::dbf {
+
+// Commit pending changes: flush when a header is owed, else write a hot buffer.
+bool CommitPending(WORKAREA* wa, TableState& state);
+// Read the current record when the buffer does not hold it.
+bool LoadCurrent(WORKAREA* wa, TableState& state);
+
+bool ReadRecord(WORKAREA* wa, TableState& state, uint32_t recno);
+bool WriteRecord(WORKAREA* wa, TableState& state, uint32_t recno);
+// Header (when owed) then the hot record buffer.
+bool FlushTable(WORKAREA* wa, TableState& state);
+// Mark the buffer changed (the export dbfGoHot without its preparation).
+bool GoHot(WORKAREA* wa, TableState& state);
+// Record count, recomputed from the file size when unknown or shared.
+uint32_t RecordCount(TableState& state);
+// Blank buffer on the phantom record past the end; clears the found flag.
+void GoPhantom(TableState& state);
+// Free the field array, the record buffers and the state itself, and clear
+// the work area's table-state field. Files must already be closed.
+void DiscardTableState(WORKAREA* wa);
+// Fill the current record buffer with spaces.
+void BlankRecord(TableState& state);
+
+}  // namespace qrd::dbf

@@ -1,0 +1,102 @@
+// Reading a record into the buffer and writing the buffer back.
+#include <cstring>
+
+#include "driver/dbf/record_access.h"
+#include "driver/dbf/table_hooks.h"
+#include "driver/dbf/table_io.h"
+#include "driver/frame/errors.h"
+
+namespace qrd::dbf {
+namespace {
+
+bool IsEncryptedStatus(uint8_t status) {
+  return status == kStatusEncrypted || status == kStatusEncryptedDeleted;
+}
+
+// Reads the stored record recno into image, decrypting it when a password
+// is set and the record is stored encrypted.
+bool ReadStoredImage(WORKAREA* wa, TableState& state, uint32_t recno, uint8_t* image) {
+  if (!ReadExactly(state.file, RecordPosition(state, recno), image, state.recordLength)) {
+    return false;
+  }
+  if (PasswordSet(wa) && IsEncryptedStatus(image[0])) {
+    return DecryptRecordBody(wa, image, state.recordLength);
+  }
+  return true;
+}
+
+// Takes the lock of the record, raising 8200 after every failed attempt
+// until it is obtained.
+void LockRecordWaiting(WORKAREA* wa, TableState& state, uint32_t recno) {
+  while (!LockRecord(wa, state, recno)) RaiseError(kErrLockWait);
+}
+
+// The bytes that go to the file for the record buffer: the status byte says
+// deleted or not (and encrypted or not), the body is encrypted under a password.
+bool BuildStoredImage(WORKAREA* wa, TableState& state) {
+  uint8_t* out = state.writeImage;
+  std::memcpy(out, state.record, state.recordLength);
+  bool deleted = IsDeletedStatus(out[0]);
+  if (PasswordSet(wa)) {
+    out[0] = deleted ? kStatusEncryptedDeleted : kStatusEncrypted;
+    return EncryptRecordBody(wa, out, state.recordLength);
+  }
+  out[0] = deleted ? kStatusDeleted : kStatusActive;
+  return true;
+}
+
+}  // namespace
+
+bool ReadRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
+  if (OrdersOpen(state) && !ReleaseOrders(wa, state)) return false;
+  if (!state.eof) {
+    state.recno = recno;
+    state.loaded = true;
+    if (!ReadStoredImage(wa, state, recno, state.record)) {
+      // The buffer holds a partial read; the next access tries again.
+      state.loaded = false;
+      return false;
+    }
+  }
+  std::memcpy(state.lastRead, state.record, state.recordLength);
+  return true;
+}
+
+bool WriteRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
+  state.hot = false;
+  state.headerOwed = false;
+  if (state.readOnly) return RaiseError(kErrReadOnly);
+  bool ordersOpen = OrdersOpen(state);
+  if (ordersOpen && !ReleaseOrders(wa, state)) return false;
+  bool appendPending = state.appendPending != 0 && state.appendPending == recno;
+  if (!appendPending) LockRecordWaiting(wa, state, recno);
+
+  if (ordersOpen) {
+    if (!ReadStoredImage(wa, state, recno, state.oldImage)) {
+      if (!appendPending) UnlockRecord(state, recno);
+      return false;
+    }
+    if (!appendPending && !OrderNeedsUpdate(state) &&
+        std::memcmp(state.oldImage, state.record, state.recordLength) == 0) {
+      UnlockRecord(state, recno);
+      return true;
+    }
+  }
+
+  if (!BuildStoredImage(wa, state) ||
+      !WriteExactly(state.file, RecordPosition(state, recno), state.writeImage,
+                    state.recordLength)) {
+    if (!appendPending) UnlockRecord(state, recno);
+    return false;
+  }
+  if (!appendPending) UnlockRecord(state, recno);
+  state.recno = recno;
+
+  bool keysOk = !ordersOpen || UpdateOrderKeys(wa, state, appendPending);
+  state.appendPending = 0;
+  if (!keysOk) return false;
+  if (QueryBitmapActive(state)) RefreshQueryBit(wa, state);
+  return true;
+}
+
+}  // namespace qrd::dbf

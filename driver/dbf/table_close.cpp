@@ -1,0 +1,39 @@
+// Closing a table: dbfClose.
+#include "driver/dbf/header_date.h"
+#include "driver/dbf/record_access.h"
+#include "driver/dbf/table_hooks.h"
+#include "driver/dbf/table_io.h"
+#include "driver/files/file_layer.h"
+#include "driver/frame/engine_link.h"
+#include "driver/frame/exports.h"
+#include "driver/frame/preparation.h"
+
+using namespace qrd::dbf;
+
+QRD_EXPORT uint16_t QRD_CALL dbfClose(WORKAREA* wa) {
+  TableState* state = StateOf(wa);
+  if (state == nullptr) return 1;
+  // A failed commit is reported but does not keep the table open.
+  bool result = qrd::Prepare(wa, "C");
+  ClearChildRelations(wa);
+
+  if (!CloseOrders(wa, *state)) result = false;
+  CloseMemoFile(wa, *state);
+  qrd::Release(wa->workBlock);
+  wa->workBlock = nullptr;
+
+  if (state->file != nullptr) {
+    bool released = ReleaseAllLocks(*state);
+    bool headerLocked = LockHeader(wa, *state);
+    if (!released || !headerLocked) result = false;
+    state->cachedCount = -1;
+    RecordCount(*state);
+    StampHeaderDate(*state, wa->task);
+    if (!state->readOnly && state->modified && result && !WriteHeaderImage(*state)) result = false;
+    if (headerLocked && !UnlockHeader(*state)) result = false;
+    qrd::files::Close(state->file);
+    state->file = nullptr;
+  }
+  DiscardTableState(wa);
+  return result ? 1 : 0;
+}

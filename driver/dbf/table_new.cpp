@@ -1,0 +1,48 @@
+// Preparing a work area for a new table: dbfNew and dbfSetFieldExtent.
+#include "driver/dbf/alias_rules.h"
+#include "driver/dbf/path_rules.h"
+#include "driver/dbf/record_access.h"
+#include "driver/dbf/table_memory.h"
+#include "driver/frame/errors.h"
+#include "driver/frame/exports.h"
+
+using namespace qrd::dbf;
+
+QRD_EXPORT uint16_t QRD_CALL dbfNew(WORKAREA* wa, DBOPENINFO* info) {
+  if (wa == nullptr || info == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
+  TableState* state = NewTableState();
+  if (state == nullptr) {
+    info->areaNumber = 0;
+    return 0;
+  }
+  wa->tableState = state;
+  FormAlias(info->alias, info->fileName, state->alias);
+  if (AliasInUse(wa->task, wa, state->alias)) {
+    DiscardTableState(wa);
+    info->areaNumber = 0;
+    return qrd::RaiseError(qrd::kErrAliasDuplicate);
+  }
+  const char* name = info->fileName != nullptr ? info->fileName : "";
+  if (!FormTablePath(name, ".DBF", state->path, sizeof(state->path))) {
+    DiscardTableState(wa);
+    info->areaNumber = 0;
+    return qrd::RaiseErrorText(qrd::kErrFileCreate, name);
+  }
+  state->recordLength = 0;
+  state->recno = 1;
+  state->eof = true;
+  info->areaNumber = wa->task->currentArea;
+  return 1;
+}
+
+QRD_EXPORT uint16_t QRD_CALL dbfSetFieldExtent(WORKAREA* wa, uint16_t count) {
+  TableState* state = StateOf(wa);
+  if (state == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
+  if (state->file != nullptr) return qrd::RaiseError(qrd::kErrFieldAddition);
+  if (!AllocateFields(*state, count)) {
+    DiscardTableState(wa);
+    return 0;
+  }
+  wa->fieldExtent = count;
+  return 1;
+}

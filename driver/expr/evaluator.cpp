@@ -1,0 +1,150 @@
+// The evaluation machine: runs postfix code over a value stack whose bytes
+// live one after another in the task's StringSpace.
+#include <cstring>
+
+#include "driver/dbf/dates.h"
+#include "driver/expr/areas.h"
+#include "driver/expr/compiled_block.h"
+#include "driver/expr/expression.h"
+#include "driver/expr/field_refs.h"
+#include "driver/expr/machine.h"
+#include "driver/expr/value_text.h"
+#include "driver/frame/engine_link.h"
+#include "driver/frame/errors.h"
+
+namespace qrd::expr {
+namespace {
+
+constexpr int32_t kErrLength = 6500;
+constexpr int32_t kErrType = 6700;
+constexpr int32_t kErrMaxParameters = 7000;
+
+size_t UsedBytes(const Machine& m) { return kStringSpaceSize - FreeBytes(m); }
+
+// Pushes an operand; false after an error.
+bool PushOperand(Machine& m, const uint16_t* code) {
+  StackEntry* e = &m.stack[m.top];
+  *e = StackEntry{};
+  e->data = m.space + UsedBytes(m);
+  e->opcode = code[0];
+  switch (code[0]) {
+    case kOpString: {
+      std::string_view text(reinterpret_cast<const char*>(code + 2), code[1]);
+      return SetText(m, e, text, 'C');
+    }
+    case kOpNumber:
+      return SetNumber(m, e, LiteralNumber(code), 'N');
+    default:
+      return PushField(m, code[0], code[1], code[2]);
+  }
+}
+
+// Runs a row's routine on its arguments; false after a failure.
+bool Apply(Machine& m, uint16_t opcode) {
+  const ExprRow& row = RowOf(opcode);
+  int count = row.paramCount;
+  StackEntry* first;
+  if (count == 0) {
+    if (m.top >= kMaxStackValues) return RaiseError(kErrMaxParameters);
+    first = &m.stack[m.top++];
+    *first = StackEntry{};
+    first->data = m.space + UsedBytes(m);
+  } else {
+    if (count > m.top) return RaiseError(kErrType);
+    first = &m.stack[m.top - count];
+    for (StackEntry* e = first; e < m.stack + m.top; ++e) {
+      m.task->freeStringSpace = static_cast<uint16_t>(m.task->freeStringSpace + e->length);
+    }
+  }
+  first->opcode = opcode;
+  row.routine(m, first);
+  if (first->length < 0) return false;
+  m.top = static_cast<int>(first - m.stack) + 1;
+  m.task->freeStringSpace = static_cast<uint16_t>(m.task->freeStringSpace - first->length);
+  return true;
+}
+
+bool RunCode(Machine& m, const uint16_t* code) {
+  for (const uint16_t* at = code; *at != kEndMarker; at += 1 + InlineItems(at)) {
+    if (*at < kFirstRowOpcode) {
+      if (m.top >= kMaxStackValues) return RaiseError(kErrMaxParameters);
+      if (!PushOperand(m, at)) return false;
+      m.task->freeStringSpace =
+          static_cast<uint16_t>(m.task->freeStringSpace - m.stack[m.top].length);
+      ++m.top;
+    } else if (IsRowOpcode(*at)) {
+      if (!Apply(m, *at)) return false;
+    } else {
+      return RaiseError(kErrType);
+    }
+  }
+  return m.top == 1 || RaiseError(kErrType);
+}
+
+// Numeric text to a number and a date value to "CCYYMMDD" text, in place.
+void ConvertForCaller(TaskContext& task, uint8_t* result) {
+  if (task.resultType == 'n') {
+    double value = NumberOfText({reinterpret_cast<const char*>(result), task.resultLength});
+    std::memcpy(result, &value, sizeof value);
+    task.resultType = 'N';
+    task.resultLength = sizeof value;
+  } else if (task.resultType == 'd') {
+    double value;
+    std::memcpy(&value, result, sizeof value);
+    std::memcpy(result, DateTextOfValue(value).data(), dbf::kDateTextLength);
+    task.resultType = 'D';
+    task.resultLength = dbf::kDateTextLength;
+  }
+  result[task.resultLength] = 0;
+}
+
+const uint8_t* Run(WORKAREA* wa, const CompiledExpr* expr, bool convert) {
+  TaskContext* task = wa != nullptr && wa->task != nullptr ? wa->task : CurrentTask();
+  if (task == nullptr || expr == nullptr) return nullptr;
+  Machine m;
+  m.task = task;
+  m.space = reinterpret_cast<uint8_t*>(task->scratchBuffer);
+  m.evalAreaNumber = CompiledArea(expr);
+  m.evalArea = AreaWorkArea(*task, m.evalAreaNumber);
+  task->evaluatingMark = 1;
+  task->freeStringSpace = kStringSpaceSize;
+  task->evaluationArea = m.evalAreaNumber;
+  bool ok = RunCode(m, CodeOf(expr));
+  task->evaluatingMark = 0;
+  if (!ok) return nullptr;
+  const StackEntry& result = m.stack[0];
+  task->resultType = result.type;
+  task->resultLength = static_cast<uint16_t>(result.length);
+  task->resultDecimals = 0;
+  if (static_cast<size_t>(result.length) + FreeBytes(m) != kStringSpaceSize) {
+    RaiseError(kErrLength);
+  }
+  m.space[result.length] = 0;
+  if (convert) ConvertForCaller(*task, m.space);
+  return m.space;
+}
+
+}  // namespace
+
+const uint8_t* Evaluate(WORKAREA* wa, const CompiledExpr* expr) { return Run(wa, expr, true); }
+
+const uint8_t* EvaluateRaw(WORKAREA* wa, const CompiledExpr* expr) {
+  return Run(wa, expr, false);
+}
+
+ResultShape LastResult(const TaskContext& task) {
+  return {task.resultType, task.resultLength, task.resultDecimals};
+}
+
+bool EvaluateCondition(WORKAREA* wa, const CompiledExpr* expr, bool* failed) {
+  const uint8_t* result = Evaluate(wa, expr);
+  TaskContext* task = wa != nullptr && wa->task != nullptr ? wa->task : CurrentTask();
+  bool bad = result == nullptr || task->resultType != 'L';
+  if (failed != nullptr) *failed = bad;
+  if (bad) return false;
+  int32_t value;
+  std::memcpy(&value, result, sizeof value);
+  return value != 0;
+}
+
+}  // namespace qrd::expr

@@ -1,0 +1,210 @@
+// Evaluating: field reads, comparisons, the StringSpace and the exports.
+#include <cstring>
+#include <string>
+
+#include "driver/expr/expr_test_fixture.h"
+#include "driver/frame/exports.h"
+
+namespace qrd::expr::testing {
+namespace {
+
+class EvaluatorTest : public ExprTest {};
+
+TEST_F(EvaluatorTest, FieldsAreReadFromTheRecordBuffer) {
+  Result name = Eval("NAME");
+  EXPECT_EQ(name.type, 'C');
+  EXPECT_EQ(name.text, "Miller    ");
+  EXPECT_DOUBLE_EQ(Eval("AMOUNT").number, 123.45);
+  EXPECT_TRUE(Eval("FLAG").logical);
+  Result born = Eval("BORN");
+  EXPECT_EQ(born.type, 'D');
+  EXPECT_EQ(born.text, "19991231");
+  EXPECT_EQ(Eval("NOTE").text, "memo text");
+  table_->set(6, "         0");
+  EXPECT_EQ(Eval("NOTE").text, " ");  // an empty memo reads as one blank
+  table_->set(5, "        ");
+  EXPECT_EQ(Eval("BORN").text, "        ");
+  EXPECT_TRUE(Eval("EMPTY(BORN)").logical);
+}
+
+TEST_F(EvaluatorTest, NullFlagsOfLogicalAndNumericFields) {
+  struct Case {
+    const char* flag;
+    const char* count;
+    bool flagValue, flagNull, countNull;
+  } cases[] = {
+      {"T", "   42", true, false, false}, {"y", "    0", true, false, false},
+      {"n", "     ", false, false, true}, {"?", "*****", false, true, true},
+      {" ", "  #  ", false, true, true},
+  };
+  for (const Case& c : cases) {
+    table_->set(4, c.flag);
+    table_->set(3, c.count);
+    EXPECT_EQ(Eval("FLAG").logical, c.flagValue) << c.flag;
+    EXPECT_EQ(Eval("ISNULL(FLAG, .T.)").logical, c.flagNull) << c.flag;
+    EXPECT_EQ(Eval("ISNULL(COUNT, .T.)").logical, c.countNull) << c.count;
+    EXPECT_EQ(Eval("ISNULL(COUNT, .F.)").logical, !c.countNull) << c.count;
+  }
+}
+
+TEST_F(EvaluatorTest, StringComparisonFollowsTheExactSetting) {
+  struct Case {
+    const char* text;
+    bool inexact, exact;
+  } cases[] = {
+      {"'ABC' = 'AB'", true, false},  {"'AB' = 'ABC'", false, false},
+      {"'AB' == 'AB '", false, false}, {"'AB' == 'AB'", true, true},
+      {"'AB ' = 'AB'", true, true},   {"'AB' = 'AB '", false, false},
+      {"'A' = ''", true, false},      {"'' = 'A'", false, false},
+      {"'ABC' <> 'AB'", false, true}, {"'ABD' > 'ABC'", true, true},
+      {"'AB' < 'ABC'", true, true},   {"'B' >= 'AB'", true, true},
+      {"'il' $ NAME", true, true},    {"'' $ NAME", false, false},
+  };
+  for (const Case& c : cases) {
+    task().exactComparison = 0;
+    EXPECT_EQ(Eval(c.text).logical, c.inexact) << c.text;
+    task().exactComparison = 1;
+    EXPECT_EQ(Eval(c.text).logical, c.exact) << c.text << " (exact)";
+  }
+}
+
+TEST_F(EvaluatorTest, NumbersDatesAndLogicals) {
+  struct Case {
+    const char* text;
+    bool expected;
+  } cases[] = {
+      {"2 < 10", true},           {"COUNT >= 42", true},       {"AMOUNT > 123.46", false},
+      {"BORN + 1 > BORN", true},  {"BORN = BORN", true},        {".F. = .T.", false},
+      {"FLAG <> .F.", true},      {"FLAG == .T.", true},        {"BORN - 1 < BORN", true},
+  };
+  for (const Case& c : cases) {
+    Result r = Eval(c.text);
+    ASSERT_TRUE(r.ok) << c.text;
+    EXPECT_EQ(r.logical, c.expected) << c.text;
+  }
+  EXPECT_EQ(Eval("BORN + 1").text, "20000101");
+  EXPECT_EQ(Eval("1 + BORN").text, "20000101");
+  EXPECT_EQ(Eval("BORN - 365").text, "19981231");
+  EXPECT_EQ(Eval("BORN - BORN").number, 0);
+  EXPECT_EQ(Eval("STOD('20000101') - BORN").number, 1);
+}
+
+TEST_F(EvaluatorTest, StringOperators) {
+  EXPECT_EQ(Eval("'ab' + 'cd'").text, "abcd");
+  EXPECT_EQ(Eval("'ab  ' - 'cd'").text, "abcd  ");
+  EXPECT_EQ(Eval("NAME - '!'").text, "Miller!    ");
+  EXPECT_EQ(Eval("TRIM(NAME) + ', ' + NAME").text, "Miller, Miller    ");
+}
+
+TEST_F(EvaluatorTest, StringSpaceIsBoundedAndReused) {
+  Result largest = Eval("SPACE(32749)");
+  ASSERT_TRUE(largest.ok);
+  EXPECT_EQ(largest.text.size(), 32749u);
+  EXPECT_EQ(EvalError("SPACE(32750)"), 7000);
+  EXPECT_EQ(EvalError("SPACE(20000) + SPACE(20000)"), 7000);
+  EXPECT_EQ(EvalError("LEN(SPACE(16400) + SPACE(16400))"), 7000);
+  EXPECT_EQ(Eval("LEN(SPACE(16000) + SPACE(16000))").number, 32000);
+  EXPECT_EQ(+task().evaluatingMark, 0);
+  EXPECT_EQ(+task().freeStringSpace, 32750 - 8);
+}
+
+TEST_F(EvaluatorTest, RecordFunctionsReportTheCompileArea) {
+  table_->state().recno = 7;
+  table_->state().found = true;
+  EXPECT_EQ(Eval("RECNO()").number, 7);
+  EXPECT_EQ(Eval("SELECT()").number, 1);
+  EXPECT_TRUE(Eval("FOUND()").logical);
+  EXPECT_FALSE(Eval("EOF()").logical);
+  EXPECT_FALSE(Eval("BOF()").logical);
+  EXPECT_EQ(Eval("ALIAS()").text, "T");
+  EXPECT_FALSE(Eval("DELETED()").logical);
+  table_->state().record[0] = '*';
+  EXPECT_TRUE(Eval("DELETED()").logical);
+  table_->state().record[0] = 'D';
+  EXPECT_TRUE(Eval("DELETED()").logical);
+}
+
+TEST_F(EvaluatorTest, TrimCountsRemovedBlanksWhenAsked) {
+  wa()->trimmedBlankCounting = 1;
+  wa()->trimmedBlankCounter = 0;
+  EXPECT_EQ(Eval("TRIM(NAME) + RTRIM('a  ')").text, "Millera");
+  EXPECT_EQ(+wa()->trimmedBlankCounter, 6);
+  wa()->trimmedBlankCounting = 0;
+  Eval("TRIM(NAME)");
+  EXPECT_EQ(+wa()->trimmedBlankCounter, 6);
+}
+
+TEST_F(EvaluatorTest, ExportsCompileAndEvaluateIntoTheResultItem) {
+  struct Case {
+    const char* text;
+    uint16_t typeCode;
+    uint16_t length;
+  } cases[] = {
+      {"NAME", kResultCharacter, 10}, {"COUNT", kResultNumeric, 8}, {"FLAG", kResultLogical, 4},
+      {"BORN", kResultNumeric, 8},    {"DTOS(BORN)", kResultCharacter, 8},
+  };
+  VALUE* item = wa()->resultItem;
+  ASSERT_NE(item, nullptr);
+  for (const Case& c : cases) {
+    ASSERT_EQ(dbfCompile(wa(), c.text), 1) << c.text;
+    VALUE block = *item;
+    ASSERT_NE(block.data.ptr, nullptr);
+    ASSERT_EQ(dbfEvalBlock(wa(), &block), 1) << c.text;
+    EXPECT_EQ(+item->type, c.typeCode) << c.text;
+    EXPECT_EQ(+item->length, c.length) << c.text;
+    EXPECT_NE(+item->data.ptr, nullptr);
+    FreeCompiled(static_cast<CompiledExpr*>(block.data.ptr));
+  }
+  // A failing evaluation: null data, type code 5.
+  ASSERT_EQ(dbfCompile(wa(), "LEFT(NAME, -1)"), 1);
+  VALUE block = *item;
+  EXPECT_EQ(dbfEvalBlock(wa(), &block), 0);
+  EXPECT_EQ(+item->type, kResultNull);
+  EXPECT_EQ(+item->data.ptr, nullptr);
+  FreeCompiled(static_cast<CompiledExpr*>(block.data.ptr));
+  // No block at all: data cleared, type untouched.
+  item->type = 0x400;
+  item->data.ptr = item;
+  VALUE empty{};
+  EXPECT_EQ(dbfEvalBlock(wa(), &empty), 0);
+  EXPECT_EQ(+item->data.ptr, nullptr);
+  EXPECT_EQ(+item->type, 0x400);
+  // A failing compile clears the item and returns 0.
+  EXPECT_EQ(dbfCompile(wa(), "LEN("), 0);
+  EXPECT_EQ(+item->data.ptr, nullptr);
+}
+
+TEST_F(EvaluatorTest, FieldsOfAreasOutsideThisDriverUseTheEngineServices) {
+  // Area 2 is registered with a table kind of another driver.
+  WORKAREA* other = engine_.NewWorkArea(2);
+  AreaEntry* areas = task().areaTable;
+  areas[2].kind = 9;
+  (void)other;
+  static std::string lastName;
+  engine_.services().aliasToArea = [](const char* alias) -> uint16_t {
+    return std::strcmp(alias, "OTHER") == 0 ? 2 : std::strcmp(alias, "T") == 0 ? 1 : 0;
+  };
+  engine_.services().fieldCount = []() -> uint16_t { return 2; };
+  engine_.services().fieldNameByNumber = [](uint16_t n, int32_t) -> const char* {
+    return n == 1 ? "CITY" : "SIZE";
+  };
+  engine_.services().fieldType = [](const char* name) -> const char* {
+    return std::strcmp(name, "CITY") == 0 ? "C" : "N";
+  };
+  engine_.services().fieldLength = [](const char*) -> uint16_t { return 6; };
+  engine_.services().fieldDecimals = [](const char*) -> int16_t { return 1; };
+  engine_.services().fieldText = [](const char* name) -> const char* {
+    lastName = name;
+    return std::strcmp(name, "CITY") == 0 ? "Berlin" : "  12.5";
+  };
+  task().currentArea = 1;
+  EXPECT_EQ(Eval("OTHER->CITY").text, "Berlin");
+  EXPECT_EQ(Eval("OTHER->SIZE * 2").number, 25);
+  EXPECT_EQ(lastName, "SIZE");
+  EXPECT_EQ(Eval("STR(OTHER->SIZE * 2)").text, "        25");  // no driver field: defaults
+  EXPECT_EQ(+task().currentArea, 1);
+  EXPECT_EQ(+task().fieldLookupMark, 0);
+}
+
+}  // namespace
+}  // namespace qrd::expr::testing

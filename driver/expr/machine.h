@@ -1,0 +1,77 @@
+// The state of one running evaluation: the value stack over the task's
+// StringSpace, and the helpers that routines use to read their arguments
+// and write their result in place.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "driver/dbf/table_state.h"
+#include "driver/frame/records.h"
+
+namespace qrd::expr {
+
+constexpr int kStringSpaceSize = kScratchBufferSize;  // 32,750 bytes
+constexpr int kStackCapacity = 20;
+constexpr int kMaxStackValues = 19;
+
+struct StackEntry {
+  char type = 0;         // C N L d D n
+  int32_t length = 0;    // bytes; negative marks a failed routine
+  uint8_t* data = nullptr;
+  uint16_t opcode = 0;   // opcode being executed
+  bool null = false;
+};
+
+struct Machine {
+  TaskContext* task = nullptr;
+  uint8_t* space = nullptr;          // the StringSpace
+  uint16_t evalAreaNumber = 0;       // area whose record functions report
+  WORKAREA* evalArea = nullptr;      // its work area, or null
+  StackEntry stack[kStackCapacity];
+  int top = 0;                       // entries in use
+};
+
+// Free bytes of the StringSpace.
+inline uint32_t FreeBytes(const Machine& m) { return m.task->freeStringSpace; }
+
+// The driver's own table state of the evaluation area, or null.
+dbf::TableState* EvalState(const Machine& m);
+// The blank date value of the evaluation area.
+double BlankDate(const Machine& m);
+// Whether the evaluation area's table holds OEM text.
+bool EvalAreaOem(const Machine& m);
+
+// Checks that `bytes` + 1 fit in the free StringSpace; otherwise raises 7000
+// and marks the entry failed.
+bool Reserve(Machine& m, StackEntry* e, size_t bytes);
+// Marks the entry failed without a message.
+inline void Fail(StackEntry* e) { e->length = -1; }
+
+inline double NumberOf(const StackEntry* e) {
+  double v;
+  std::memcpy(&v, e->data, sizeof v);
+  return v;
+}
+inline bool LogicalOf(const StackEntry* e) {
+  int32_t v;
+  std::memcpy(&v, e->data, sizeof v);
+  return v != 0;
+}
+inline std::string_view TextOf(const StackEntry* e) {
+  return {reinterpret_cast<const char*>(e->data), static_cast<size_t>(e->length)};
+}
+// An N argument used as a count, width or code: truncated toward zero and
+// kept within the 32-bit range.
+int32_t IntegerOf(const StackEntry* e);
+
+// Result writers. The number and logical writers never need more room than
+// the arguments they replace, except for functions without arguments, which
+// reserve first.
+bool SetNumber(Machine& m, StackEntry* e, double value, char type = 'N');
+bool SetLogical(Machine& m, StackEntry* e, bool value);
+// Copies text (which may overlap the entry's own bytes) as a C result.
+bool SetText(Machine& m, StackEntry* e, std::string_view text, char type = 'C');
+
+}  // namespace qrd::expr

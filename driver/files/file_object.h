@@ -1,0 +1,46 @@
+// The records behind the file layer: the file object handed to callers and
+// the block cache shared by every object of one physical file. Both live in
+// engine memory and are plain data; only the file layer's own files use them.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/files/file_layer.h"
+#include "driver/files/system_file.h"
+
+namespace qrd::files {
+
+constexpr int kGivenNameCapacity = 256;
+
+// One slot of a block cache. An empty slot has offset -1 and no buffer.
+struct CacheSlot {
+  uint32_t dirty;     // nonzero: the buffer holds changes not yet in the file
+  uint16_t loadTime;  // seconds of the tick count when the block was loaded
+  int64_t offset;     // file offset of the block, a multiple of kBlockSize
+  uint8_t* buffer;    // kBlockSize + 10 bytes of engine memory
+};
+
+struct BlockCache {
+  int32_t referenceCount;  // file objects (counting their references) using it
+  int32_t slotsInUse;      // slots 0 .. slotsInUse - 1 have been taken
+  CacheSlot slots[kCacheSlots];
+  int32_t blockSize;
+  int64_t fileSize;  // the size as the cache sees it
+};
+
+struct FileObject {
+  char givenName[kGivenNameCapacity];
+  char fullPath[kPathCapacity];
+  SystemOpenFlags flags;
+  AccessMode access;
+  int32_t referenceCount;
+  int handle;
+  FileObject* next;
+  uint32_t owningTask;
+  int64_t position;
+  BlockCache* cache;
+  int32_t lastSlot;
+  FileIdentity identity;
+};
+
+}  // namespace qrd::files

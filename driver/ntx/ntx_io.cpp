@@ -1,0 +1,64 @@
+#include "driver/ntx/ntx_io.h"
+
+#include "driver/files/file_layer.h"
+#include "driver/frame/errors.h"
+#include "driver/ntx/ntx_errors.h"
+#include "driver/ntx/ntx_page.h"
+
+namespace qrd::ntx {
+namespace {
+
+bool WriteAt(OrderState& order, uint32_t offset, const uint8_t* bytes, uint32_t count) {
+  if (files::Seek(order.file, offset, 0) < 0) return false;
+  int64_t written = files::Write(order.file, bytes, count);
+  if (written < 0) return false;
+  if (written != count) return RaiseError(kErrFileWrite);
+  return true;
+}
+
+}  // namespace
+
+bool ReadPage(OrderState& order, uint32_t offset, uint8_t* page) {
+  if (offset == 0 || offset % kPageSize != 0) return RaiseError(kErrOrderPageRead);
+  if (files::Seek(order.file, offset, 0) < 0) return false;
+  int64_t got = files::Read(order.file, page, kPageSize);
+  if (got < 0) return false;
+  if (got != kPageSize || !PageSane(page, order.geometry)) return RaiseError(kErrOrderPageRead);
+  return true;
+}
+
+bool WritePage(OrderState& order, PageBuffer& buffer) {
+  if (!WritePageImage(order, buffer.offset, buffer.page)) return false;
+  buffer.modified = 0;
+  return true;
+}
+
+bool WritePageImage(OrderState& order, uint32_t offset, const uint8_t* page) {
+  return WriteAt(order, offset, page, kPageSize);
+}
+
+int ReadHeaderBytes(OrderState& order, uint8_t* out) {
+  if (files::Seek(order.file, 0, 0) < 0) return -1;
+  int64_t got = files::Read(order.file, out, kHeaderSize);
+  return got < 0 ? -1 : static_cast<int>(got);
+}
+
+bool WriteHeaderImage(OrderState& order) {
+  return WriteAt(order, 0, order.header, kHeaderSize);
+}
+
+uint32_t TakeNewPageOffset(OrderState& order) {
+  if (order.endOfFile == 0) {
+    int64_t size = files::Size(order.file);
+    if (size < kPageSize) size = kPageSize;
+    size = (size + kPageSize - 1) / kPageSize * kPageSize;
+    if (size > UINT32_MAX - kPageSize) return 0;
+    order.endOfFile = static_cast<uint32_t>(size);
+  }
+  if (order.endOfFile > UINT32_MAX - kPageSize) return 0;
+  uint32_t offset = order.endOfFile;
+  order.endOfFile += kPageSize;
+  return offset;
+}
+
+}  // namespace qrd::ntx

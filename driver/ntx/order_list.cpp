@@ -1,0 +1,258 @@
+#include "driver/ntx/order_list.h"
+
+#include <cctype>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "driver/expr/expression.h"
+#include "driver/files/file_layer.h"
+#include "driver/files/system_file.h"
+#include "driver/frame/engine_link.h"
+#include "driver/frame/errors.h"
+#include "driver/ntx/ntx_errors.h"
+#include "driver/ntx/ntx_io.h"
+#include "driver/ntx/order_sync.h"
+#include "driver/ntx/page_stack.h"
+
+namespace qrd::ntx {
+namespace {
+
+constexpr int32_t kErrAllocation = 4000;
+
+bool SameFile(files::FileObject* a, files::FileObject* b) {
+  if (a == b) return true;
+  return files::IdentityOf(files::NativeHandle(a)) == files::IdentityOf(files::NativeHandle(b));
+}
+
+OrderState* NewOrderState() {
+  void* block = Allocate(sizeof(OrderState));
+  if (block == nullptr) {
+    RaiseError(kErrAllocation);
+    return nullptr;
+  }
+  return new (block) OrderState();
+}
+
+void FreeOrderState(OrderState* order) {
+  order->~OrderState();
+  Release(order);
+}
+
+// Evaluates the key expression on a blank record and returns the result's
+// type letter, or 0 after the evaluator raised an error.
+char TrialKeyType(WORKAREA* wa, dbf::TableState& state, expr::CompiledExpr* keyExpr) {
+  std::vector<uint8_t> saved;
+  if (state.record != nullptr && state.recordLength > 0) {
+    saved.assign(state.record, state.record + state.recordLength);
+    std::memset(state.record, ' ', state.recordLength);
+  }
+  const bool wasLoaded = state.loaded;
+  state.loaded = true;
+  const uint8_t* result = expr::Evaluate(wa, keyExpr);
+  const char type = result != nullptr ? expr::LastResult(*wa->task).type : 0;
+  state.loaded = wasLoaded;
+  if (!saved.empty()) std::memcpy(state.record, saved.data(), saved.size());
+  return type;
+}
+
+void LinkAtHead(dbf::TableState& state, OrderState* order) {
+  OrderState* head = FirstOrder(state);
+  order->next = head;
+  order->previous = nullptr;
+  if (head != nullptr) head->previous = order;
+  state.orders = order;
+}
+
+void Unlink(dbf::TableState& state, OrderState* order) {
+  if (order->previous != nullptr) order->previous->next = order->next;
+  if (order->next != nullptr) order->next->previous = order->previous;
+  if (state.orders == order) state.orders = order->next;
+  order->next = order->previous = nullptr;
+}
+
+// Frees what an order holds besides its pages and the state itself.
+void ReleaseOrderParts(OrderState* order) {
+  expr::FreeCompiled(order->keyExpr);
+  expr::FreeCompiled(order->forExpr);
+  order->keyExpr = order->forExpr = nullptr;
+}
+
+}  // namespace
+
+void IndexFileName(const char* bagName, char* out) {
+  size_t n = std::strlen(bagName);
+  if (n > kOrderPathCapacity - 1) n = kOrderPathCapacity - 1;
+  while (n > 0 && bagName[n - 1] == ' ') --n;
+  std::memcpy(out, bagName, n);
+  out[n] = '\0';
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
+  if (n > 0 && out[n - 1] == '.') {
+    out[n - 1] = '\0';
+    return;
+  }
+  const char* base = out;
+  for (const char* p = out; *p != '\0'; ++p) {
+    if (*p == '\\' || *p == '/') base = p + 1;
+  }
+  if (std::strchr(base, '.') != nullptr) return;
+  if (n + 4 < static_cast<size_t>(kOrderPathCapacity)) std::strcat(out, ".NTX");
+}
+
+void TagNameOf(const char* path, char* out) {
+  const char* base = path;
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (*p == '\\' || *p == '/') base = p + 1;
+  }
+  size_t n = std::strlen(base);
+  if (n > kTagNameCapacity - 1) n = kTagNameCapacity - 1;
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(base[i])));
+  while (n > 0 && out[n - 1] == ' ') --n;
+  out[n] = '\0';
+}
+
+OrderState* FindOrder(const dbf::TableState& state, uint16_t number) {
+  for (OrderState* o = FirstOrder(state); o != nullptr; o = o->next) {
+    if (o->number == number) return o;
+  }
+  return nullptr;
+}
+
+int OrderCount(const dbf::TableState& state) {
+  int n = 0;
+  for (OrderState* o = FirstOrder(state); o != nullptr; o = o->next) ++n;
+  return n;
+}
+
+void ResetOrderState(dbf::TableState& state) {
+  for (OrderState* o = FirstOrder(state); o != nullptr; o = o->next) o->keyNumber = 0;
+}
+
+bool OpenOrder(WORKAREA* wa, dbf::TableState& state, const char* bagName, uint16_t* number) {
+  char path[kOrderPathCapacity];
+  IndexFileName(bagName != nullptr ? bagName : "", path);
+  const size_t length = std::strlen(path);
+  for (OrderState* o = FirstOrder(state); o != nullptr; o = o->next) {
+    if (std::strlen(o->path) == length && strcasecmp(o->path, path) == 0) {
+      SetCurrentOrder(state, o);
+      o->keyNumber = 0;
+      *number = o->number;
+      return true;
+    }
+  }
+  uint16_t ignored;
+  if (CurrentOrder(state) != nullptr) FocusOrder(state, 0, &ignored);
+
+  int mode = state.shared ? files::kShared : files::kExclusive;
+  if (state.readOnly) mode |= files::kReadOnly;
+  files::FileObject* file = files::Open(path, mode, nullptr, wa->cacheHint);
+  if (file == nullptr) return false;
+  for (OrderState* o = FirstOrder(state); o != nullptr; o = o->next) {
+    if (SameFile(o->file, file)) {
+      files::Close(file);
+      SetCurrentOrder(state, o);
+      o->keyNumber = 0;
+      *number = o->number;
+      return true;
+    }
+  }
+  OrderState* order = NewOrderState();
+  if (order == nullptr) {
+    files::Close(file);
+    return false;
+  }
+  order->file = file;
+  order->area = wa;
+  order->table = &state;
+  std::strcpy(order->path, path);
+  auto fail = [&](int32_t code, const char* text) {
+    if (code != 0) {
+      if (text != nullptr) {
+        RaiseErrorText(code, text);
+      } else {
+        RaiseError(code);
+      }
+    }
+    ReleaseOrderParts(order);
+    files::Close(file);
+    FreeOrderState(order);
+    return false;
+  };
+  if (ReadHeaderBytes(*order, order->header) != kHeaderSize) return fail(kErrOrderHeadRead, path);
+  if (!HeaderValid(order->header)) return fail(kErrIndexFormat, nullptr);
+
+  char text[kExpressionCapacity];
+  HeaderText(order->header, header_offset::kKeyExpression, text);
+  order->keyExpr = expr::Compile(wa, text);
+  if (order->keyExpr == nullptr) return fail(0, nullptr);
+  const uint16_t signature = HeaderSignature(order->header);
+  if (SignatureHasFor(signature)) {
+    HeaderText(order->header, header_offset::kForExpression, text);
+    if (text[0] != '\0') {
+      order->forExpr = expr::Compile(wa, text);
+      if (order->forExpr == nullptr) return fail(0, nullptr);
+      order->hasFor = true;
+    }
+  }
+  const char keyType = TrialKeyType(wa, state, order->keyExpr);
+  if (keyType == 0) return fail(0, nullptr);
+
+  order->keyType = keyType;
+  order->geometry = HeaderGeometry(order->header);
+  order->keyDecimals = HeaderKeyDecimals(order->header);
+  order->unique = SignatureUnique(signature) || HeaderUniqueFlag(order->header) == 1;
+  order->descending = HeaderDescendingFlag(order->header) == 1;
+  order->versionSeen = HeaderVersion(order->header);
+  TagNameOf(path, order->tagName);
+  order->number = ++state.lastOrderNumber;
+  LinkAtHead(state, order);
+  SetCurrentOrder(state, order);
+  *number = order->number;
+  return true;
+}
+
+bool CloseOrder(dbf::TableState& state, OrderState* order) {
+  bool ok = true;
+  if (!state.readOnly) {
+    if (Refresh(*order) < 0) ok = false;
+    if (!DropPages(*order, true)) ok = false;
+    if (Flush(*order) < 0) ok = false;
+  } else {
+    DropPages(*order, false);
+  }
+  if (files::Close(order->file) != 0) ok = RaiseError(kErrOrderClose);
+  ReleaseOrderParts(order);
+  Unlink(state, order);
+  if (CurrentOrder(state) == order) SetCurrentOrder(state, nullptr);
+  FreeOrderState(order);
+  return ok;
+}
+
+bool CloseAllOrders(dbf::TableState& state) {
+  bool ok = true;
+  while (FirstOrder(state) != nullptr) {
+    if (!CloseOrder(state, FirstOrder(state))) ok = false;
+  }
+  state.lastOrderNumber = 0;
+  return ok;
+}
+
+bool FocusOrder(dbf::TableState& state, uint16_t n, uint16_t* previous) {
+  OrderState* current = CurrentOrder(state);
+  *previous = current != nullptr ? current->number : 0;
+  if (n == 0) {
+    SetCurrentOrder(state, nullptr);
+    ResetOrderState(state);
+    return true;
+  }
+  if (FirstOrder(state) == nullptr) return RaiseError(kErrOrderSelect);
+  if (current != nullptr && current->number == n) return true;
+  OrderState* wanted = FindOrder(state, n);
+  if (wanted == nullptr) return RaiseError(kErrOrderSelect);
+  SetCurrentOrder(state, wanted);
+  wanted->keyNumber = 0;
+  ResetOrderState(state);
+  return true;
+}
+
+}  // namespace qrd::ntx

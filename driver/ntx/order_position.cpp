@@ -1,0 +1,87 @@
+#include "driver/ntx/order_position.h"
+
+#include "driver/dbf/record_access.h"
+#include "driver/ntx/key_search.h"
+#include "driver/ntx/ntx_page.h"
+#include "driver/ntx/order_navigation.h"
+#include "driver/ntx/order_sync.h"
+#include "driver/ntx/page_stack.h"
+
+namespace qrd::ntx {
+
+uint32_t KeyNumber(OrderState& order) {
+  if (order.keyNumber != 0) return order.keyNumber;
+  dbf::TableState& state = *order.table;
+  const uint32_t count = dbf::RecordCount(state);
+  if (count == 0 || state.eof) return 0;
+  const uint32_t remembered = state.recno;
+  if (LocateRecord(order, remembered) < 0) {
+    Flush(order);
+    return 0;
+  }
+  const int64_t moved = Skip(order, -static_cast<int64_t>(count));
+  const int64_t passed = moved > 0 ? 0 : -moved;  // positive: the skip failed
+  LocateRecord(order, remembered);
+  Flush(order);
+  order.keyNumber = static_cast<uint32_t>(passed + 1);
+  return order.keyNumber;
+}
+
+double RelativePosition(OrderState& order) {
+  if (order.stack == nullptr) return 0.0;
+  if (Refresh(order) < 0) return 0.0;
+  PageBuffer* top = order.stack;
+  if (top == nullptr) return 0.0;
+  double f = PageIsLeaf(top->page) ? 0.5 : 1.0;
+  for (PageBuffer* p = top; p != nullptr; p = p->parent) {
+    int n = PageCount(p->page) + 1;
+    if (p == top && PageIsLeaf(p->page)) n = PageCount(p->page);
+    f = n == 0 ? 0.0 : (p->position + f) / n;
+  }
+  Flush(order);
+  return f;
+}
+
+bool GoToRelativePosition(OrderState& order, double f) {
+  WORKAREA* wa = order.area;
+  dbf::TableState& state = *order.table;
+  order.keyNumber = 0;
+  if (f <= 0.0) return OrderGoEdge(wa, state, true);
+  if (f >= 1.0) return OrderGoEdge(wa, state, false);
+  if (Refresh(order) < 0 || !GoToRoot(order)) {
+    Flush(order);
+    return false;
+  }
+  for (;;) {
+    PageBuffer* top = order.stack;
+    const bool leaf = PageIsLeaf(top->page);
+    const int n = PageCount(top->page) + (leaf ? 0 : 1);
+    const double x = f * n;
+    int i = static_cast<int>(x);
+    if (i >= n) i = n - 1;
+    if (i < 0) i = 0;
+    top->position = static_cast<int16_t>(i);
+    f = x - i;
+    if (leaf) break;
+    const int r = Descend(order, -1);
+    if (r == -1) break;
+    if (r != 0) {
+      Flush(order);
+      return false;
+    }
+  }
+  bool ok = true;
+  const uint8_t* entry = CurrentEntry(order);
+  if (entry == nullptr) {
+    dbf::GoPhantom(state);
+  } else {
+    ok = GoToRecordOf(wa, state, ItemRecno(entry));
+    while (ok && !state.eof && !RecordVisible(wa, state)) {
+      ok = OrderRawSkip(wa, state, 1);
+    }
+    if (ok && state.eof) ok = OrderGoEdge(wa, state, false);
+  }
+  return Flush(order) == 0 && ok;
+}
+
+}  // namespace qrd::ntx

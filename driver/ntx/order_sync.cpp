@@ -1,0 +1,90 @@
+#include "driver/ntx/order_sync.h"
+
+#include <cstring>
+
+#include "driver/dbf/record_access.h"
+#include "driver/frame/errors.h"
+#include "driver/ntx/key_search.h"
+#include "driver/ntx/ntx_errors.h"
+#include "driver/ntx/ntx_io.h"
+#include "driver/ntx/order_lock.h"
+#include "driver/ntx/page_stack.h"
+
+namespace qrd::ntx {
+namespace {
+
+// The header another process wrote must still describe the same pages.
+bool SameGeometry(const OrderState& order, const uint8_t* header) {
+  if (!HeaderValid(header)) return false;
+  const Geometry g = HeaderGeometry(header);
+  return g.keySize == order.geometry.keySize && g.maxItems == order.geometry.maxItems;
+}
+
+}  // namespace
+
+int Refresh(OrderState& order) {
+  if (!OrderNeedsLockByte(order) || order.locked != 0) return 0;
+  if (!LockOrderFile(order)) return -1;
+  uint8_t header[kHeaderSize];
+  int got = ReadHeaderBytes(order, header);
+  if (got != kHeaderSize || !SameGeometry(order, header)) {
+    UnlockOrderFile(order);
+    if (got == kHeaderSize) {
+      RaiseError(kErrIndexFormat);
+    } else {
+      RaiseErrorText(kErrIndexHeaderRead, order.path);
+    }
+    return -1;
+  }
+  order.locked = 1;
+  order.keyNumber = 0;
+  order.endOfFile = 0;
+  const uint16_t version = HeaderVersion(header);
+  if (version == order.versionSeen) return 0;
+  std::memcpy(order.header, header, kHeaderSize);
+  order.versionSeen = version;
+  bool ok = DropPages(order, true);
+  dbf::TableState* table = order.table;
+  if (ok && table != nullptr && CurrentOrder(*table) == &order && !table->eof &&
+      table->recno <= dbf::RecordCount(*table)) {
+    ok = LocateRecord(order, table->recno) >= 0;
+  }
+  if (!ok) {
+    UnlockOrderFile(order);
+    order.locked = 0;
+    return -1;
+  }
+  return 0;
+}
+
+int Flush(OrderState& order) {
+  int result = 0;
+  if (order.modified != 0) {
+    order.modified = 0;
+    if (!WriteModifiedPages(order)) result = -1;
+  }
+  if (HeaderVersion(order.header) != order.versionSeen) {
+    order.versionSeen = HeaderVersion(order.header);
+    if (!WriteHeaderImage(order)) result = -1;
+  }
+  if (order.locked != 0) {
+    if (!UnlockOrderFile(order)) result = -1;
+    order.locked = 0;
+  }
+  return result;
+}
+
+int FlushAllOrders(dbf::TableState& state) {
+  int result = 0;
+  for (OrderState* order = FirstOrder(state); order != nullptr; order = order->next) {
+    if (Flush(*order) < 0) result = -1;
+  }
+  return result;
+}
+
+void MarkKeysChanged(OrderState& order) {
+  SetHeaderVersion(order.header, static_cast<uint16_t>(order.versionSeen + 1));
+  order.modified = 1;
+}
+
+}  // namespace qrd::ntx

@@ -1,0 +1,102 @@
+#include "driver/ntx/table_key_work.h"
+
+#include <cstring>
+#include <vector>
+
+#include "driver/frame/errors.h"
+#include "driver/ntx/key_build.h"
+#include "driver/ntx/key_maintenance.h"
+#include "driver/ntx/key_search.h"
+#include "driver/ntx/ntx_errors.h"
+#include "driver/ntx/order_list.h"
+#include "driver/ntx/order_sync.h"
+
+namespace qrd::ntx {
+namespace {
+
+// The key of the old record image: the evaluator reads the record buffer,
+// so the old image stands in for it while the key is built.
+bool BuildOldKey(OrderState& order, dbf::TableState& state, uint8_t* out) {
+  uint8_t* current = state.record;
+  const bool loaded = state.loaded;
+  state.record = state.oldImage;
+  state.loaded = true;
+  const bool ok = BuildKey(order, out);
+  state.record = current;
+  state.loaded = loaded;
+  return ok;
+}
+
+// Adds the current record's key; false after an error (not for results 1-3).
+bool AddCurrentKey(OrderState& order, const uint8_t* key, uint32_t recno) {
+  return KeyAdd(order, key, recno, true) >= 0;
+}
+
+}  // namespace
+
+bool ReleaseTableOrders(dbf::TableState& state) { return FlushAllOrders(state) == 0; }
+
+bool TableOrdersNeedUpdate(const dbf::TableState& state) {
+  for (OrderState* o = FirstOrder(state); o != nullptr; o = o->next) {
+    if (o->hasFor) return true;
+  }
+  return false;
+}
+
+bool CommitKeyWork(WORKAREA*, dbf::TableState& state, bool appendPending) {
+  OrderState* previous = CurrentOrder(state);
+  bool ok = true;
+  const uint32_t recno = state.recno;
+  for (OrderState* order = FirstOrder(state); order != nullptr; order = order->next) {
+    SetCurrentOrder(state, order);
+    if (Refresh(*order) < 0) {
+      ok = false;
+      continue;
+    }
+    const size_t keySize = order->geometry.keySize;
+    std::vector<uint8_t> newKey(keySize), oldKey(keySize);
+    const bool built = BuildKey(*order, newKey.data()) &&
+                       (appendPending || BuildOldKey(*order, state, oldKey.data()));
+    if (built && (appendPending || newKey != oldKey)) {
+      order->keyNumber = 0;
+      if (!appendPending && KeyDelete(*order, oldKey.data(), recno) < 0 && !order->hasFor &&
+          !order->unique) {
+        RaiseError(kErrOrderKeyDelete);
+      }
+      if (!AddCurrentKey(*order, newKey.data(), recno)) {
+        RaiseError(kErrOrderKeyInsert);
+        ok = false;
+      }
+    }
+    if (Flush(*order) < 0) ok = false;
+  }
+  SetCurrentOrder(state, previous);
+  return ok;
+}
+
+bool AppendKeyWork(WORKAREA*, dbf::TableState& state) {
+  OrderState* previous = CurrentOrder(state);
+  bool ok = true;
+  for (OrderState* order = FirstOrder(state); order != nullptr; order = order->next) {
+    SetCurrentOrder(state, order);
+    std::vector<uint8_t> key(order->geometry.keySize);
+    if (!BuildKey(*order, key.data()) || !AddCurrentKey(*order, key.data(), state.recno)) {
+      ok = false;
+    }
+  }
+  if (FlushAllOrders(state) < 0) ok = false;
+  SetCurrentOrder(state, previous);
+  return ok;
+}
+
+bool CloseTableOrders(dbf::TableState& state) { return CloseAllOrders(state); }
+
+bool LocateTableCurrentKey(dbf::TableState& state) {
+  OrderState* order = CurrentOrder(state);
+  if (order == nullptr) return true;
+  order->keyNumber = 0;
+  const int r = LocateRecord(*order, state.recno);
+  return Flush(*order) == 0 && r >= 0;
+}
+
+}  // namespace qrd::ntx

@@ -1,0 +1,35 @@
+// The index side of the table layer's hooks (driver/dbf/table_hooks.h):
+// what the orders do when a record is read, written or appended, when the
+// table moves to a record by number and when it closes.
+#pragma once
+
+#include "driver/dbf/table_state.h"
+
+namespace qrd::ntx {
+
+// Flushes every order (modified pages, changed headers, lock bytes).
+bool ReleaseTableOrders(dbf::TableState& state);
+
+// True when an order must see every record write: orders with a FOR
+// condition, whose membership may change without a key change.
+bool TableOrdersNeedUpdate(const dbf::TableState& state);
+
+// Record write: in every order, replaces the key of the old image
+// (state.oldImage) by the key of the record buffer. appendPending: the
+// record has no keys yet. False when a key could not be inserted (4750
+// raised) or an order could not be locked.
+bool CommitKeyWork(WORKAREA* wa, dbf::TableState& state, bool appendPending);
+
+// Append with contents: adds the new record's key to every order. False
+// when some order failed with an error (the caller reports 4750 or makes
+// the append's result 4).
+bool AppendKeyWork(WORKAREA* wa, dbf::TableState& state);
+
+// Table close: closes every order.
+bool CloseTableOrders(dbf::TableState& state);
+
+// After the table moved to a record by number: the current order finds
+// that record's entry (a record whose key is missing is no error).
+bool LocateTableCurrentKey(dbf::TableState& state);
+
+}  // namespace qrd::ntx

@@ -1,0 +1,41 @@
+// The engine's error state: the error level, and the code and full text of
+// the last error raised by the driver (service slots 23 and 31) or by the
+// engine itself. Texts come from the driver's string table with "%s"
+// replaced by the text passed with the error. With error level 0 nothing is
+// shown; above 0 the error is also printed to standard error as
+// "Data Driver Error: Error: <code> <text>".
+#pragma once
+
+#include <cstdint>
+
+namespace qm {
+
+// Codes the engine raises itself.
+enum EngineError : int32_t {
+  kErrAliasCharacters = 100,
+  kErrAliasLength = 300,
+  kErrCreation = 600,
+  kErrSysPropValue = 950,
+  kErrFieldNameCharacters = 1300,
+  kErrFieldNotFound = 1500,
+  kErrFileOpen = 1800,
+  kErrOpenMode = 1900,
+  kErrEpochRange = 2650,
+  kErrReplacementType = 2800,
+  kErrMemoBlockSize = 2850,
+  kErrWorkArea = 3200,
+  kErrMaximumFiles = 3400,
+  kErrMemory = 4000,
+  kErrDriverLoad = 5900,
+  kErrDriverNotFound = 6000,
+  kErrTypeInvalid = 6100,
+};
+
+// Records the error and shows it when the error level asks for it. Returns
+// false so that callers can `return RaiseError(...)`.
+bool RaiseError(int32_t code, const char* text);
+
+// How many errors were raised so far; tells whether a call raised one.
+uint64_t ErrorCount();
+
+}  // namespace qm

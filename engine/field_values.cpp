@@ -1,0 +1,98 @@
+#include "engine/field_values.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/driver_loader.h"
+#include "engine/memory.h"
+
+namespace qm {
+namespace {
+
+enum ValueCode : uint16_t {
+  kCodeDouble = 8,
+  kCodeLogical = 128,
+  kCodeText = 1024,
+  kCodeMemo = 3072,
+};
+
+// The largest count a VALUE's 16-bit length can carry.
+constexpr size_t kMaxValueLength = 0xFFFF;
+
+VALUE Request(uint16_t code) {
+  VALUE value{};
+  value.type = code;
+  return value;
+}
+
+bool Get(WORKAREA* wa, int number, VALUE* value) {
+  Driver* driver = Driver::Get();
+  return driver != nullptr &&
+         driver->Call<kSlot_dbfGetValue>(wa, static_cast<uint16_t>(number), value, 0) != 0;
+}
+
+bool Put(WORKAREA* wa, int number, VALUE* value) {
+  Driver* driver = Driver::Get();
+  return driver != nullptr &&
+         driver->Call<kSlot_dbfPutValue>(wa, static_cast<uint16_t>(number), value) != 0;
+}
+
+}  // namespace
+
+bool ReadFieldBytes(WORKAREA* wa, int number, char (&out)[kFieldTextSize]) {
+  out[0] = '\0';
+  VALUE value = Request(kCodeText);
+  value.data.text = out;
+  return Get(wa, number, &value);
+}
+
+bool ReadLogical(WORKAREA* wa, int number) {
+  VALUE value = Request(kCodeLogical);
+  return Get(wa, number, &value) && value.data.i32 != 0;
+}
+
+bool ReadNumber(WORKAREA* wa, int number, double* result) {
+  VALUE value = Request(kCodeDouble);
+  value.data.number = 0;
+  bool ok = Get(wa, number, &value);
+  *result = value.data.number;
+  return ok;
+}
+
+bool ReadMemo(WORKAREA* wa, int number, std::string* text) {
+  VALUE value = Request(kCodeMemo);  // length 0: no wrapping
+  if (!Get(wa, number, &value)) return false;
+  text->clear();
+  if (value.data.text != nullptr) {
+    text->assign(value.data.text);
+    Release(value.data.text);
+  }
+  return true;
+}
+
+bool WriteText(WORKAREA* wa, int number, const char* text) {
+  VALUE value = Request(kCodeText);
+  value.data.text = const_cast<char*>(text);
+  return Put(wa, number, &value);
+}
+
+bool WriteNumber(WORKAREA* wa, int number, double number_value) {
+  VALUE value = Request(kCodeDouble);
+  value.data.number = number_value;
+  return Put(wa, number, &value);
+}
+
+bool WriteLogical(WORKAREA* wa, int number, bool flag) {
+  VALUE value = Request(kCodeLogical);
+  value.data.i32 = flag ? 1 : 0;
+  return Put(wa, number, &value);
+}
+
+bool WriteMemo(WORKAREA* wa, int number, const std::string& text) {
+  VALUE value = Request(kCodeMemo);
+  value.length = static_cast<uint16_t>(std::min(text.size(), kMaxValueLength));
+  value.data.text = const_cast<char*>(text.c_str());
+  return Put(wa, number, &value);
+}
+
+}  // namespace qm

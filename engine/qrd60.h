@@ -1,0 +1,157 @@
+// The table engine's flat API: functions named qm_ acting on numbered work
+// areas. Operations on a table act on the currently selected area
+// (qm_Select). Failures come back as results (0, or an area below 1); the
+// last error's code and text stay readable through qm_ErrorCode and
+// qm_ErrorText. With error level 0 nothing is shown; above 0 the error is
+// also printed to standard error.
+#pragma once
+
+#include <cstdint>
+
+#define QM_API extern "C" __attribute__((visibility("default")))
+
+// Open modes of qm_UseEx.
+enum QmOpenMode : int32_t { QM_SHARED = 0, QM_READONLY = 1, QM_EXCLUSIVE = 2 };
+// Driver codes of qm_UseEx: all four are served by the NTX driver library.
+enum QmDriver : int32_t { QM_NTX = 1, QM_FOX = 2, QM_NSX = 3, QM_NSX_DBT = 4 };
+
+// One field of a table to create.
+struct QmFieldDef {
+  const char* name;  // at most 10 characters
+  char type;         // C N F D L M G I V
+  uint16_t length;
+  uint16_t decimals;
+};
+
+// Errors. The last error stays readable until the next one or qm_ClearError.
+QM_API int32_t qm_ErrorLevel(int32_t level);          // returns the previous level (default 1)
+QM_API int32_t qm_ErrorCode();                        // last error code, 0 for none
+QM_API const char* qm_ErrorText();                    // last error's full text
+QM_API void qm_ClearError();
+
+// Settings of the task; they apply to every table from the next call on.
+// Each setter returns the previous value unless said otherwise.
+QM_API int32_t qm_SetStringType(int32_t type);
+QM_API int32_t qm_SetDeleted(int32_t on);             // hide deleted records
+QM_API int32_t qm_SetCentury(int32_t on);             // four-digit years in the date picture
+// A picture ("DD.MM.YY", year letters C and Y, any run becoming YY or CCYY
+// by the century setting) or a name: AMERICAN (default), ANSI, BRITISH,
+// FRENCH, GERMAN, ITALIAN, JAPAN, SPANISH, USA. Returns 1, or 0 (error 950)
+// for a text that is neither or gives a picture longer than 12 characters.
+QM_API int32_t qm_SetDateFormat(const char* format);
+QM_API const char* qm_DateFormat();                   // the current date picture
+QM_API int32_t qm_SetEpoch(int32_t year);             // 100..2999 (default 1900); 0 on failure (error 2650)
+QM_API int32_t qm_SetSoftSeek(int32_t on);
+QM_API int32_t qm_SetExact(int32_t on);               // seeks and the = operator
+// 1..65535, else 0 (error 2850). Kept for callers; memo files are always
+// written with 512-byte blocks.
+QM_API int32_t qm_SetMemoBlockSize(int32_t size);
+QM_API int32_t qm_SetTurboRead(int32_t on);           // kept; no effect
+QM_API int32_t qm_SetTranslate(int32_t on);           // kept; no effect
+QM_API int32_t qm_SetLockTimeout(int32_t seconds);    // seconds a lock keeps retrying
+QM_API int32_t qm_SetTwoDigitYear(int32_t on);        // DBF header year byte as year % 100
+
+// Work areas, numbered 1 to 249. A table opened or created gets the lowest
+// free area, which becomes the selected one, and is positioned on its first
+// record. Without an alias a table is known by its file's base name,
+// upper-cased, with characters other than letters, digits and "_" turned
+// into "_"; the driver keeps at most 10 characters of an alias.
+QM_API int32_t qm_Select(int32_t area);               // returns the previously selected area
+QM_API int32_t qm_WorkArea(const char* alias);        // area of an alias, 0 when free
+// Returns the area (1 or more), or 0 on failure. The commit level is
+// accepted and has no effect: every change is written at the next commit
+// point of the driver.
+QM_API int32_t qm_UseEx(const char* path, const char* alias, int32_t openMode,
+                        int32_t driver, int32_t commitLevel);
+// Creates the table (replacing an existing file) and leaves it open
+// exclusively; returns the area or 0. An unknown type letter fails with
+// 6100 before anything is written.
+QM_API int32_t qm_Create(const char* path, const char* alias, int32_t fieldCount,
+                         const QmFieldDef* fields, int32_t driver);
+QM_API int32_t qm_Close();                            // the selected area's table
+QM_API int32_t qm_CloseAll();
+QM_API const char* qm_Alias(int32_t area);            // empty when the area holds no table
+
+// Structure of the selected table, read when it was opened. Field names
+// are matched case-insensitively; an unknown name fails with 1500. Type
+// letters are C N F D L M G V (V also for I fields, which are 4-byte
+// variable fields).
+QM_API int32_t qm_FieldCount();
+QM_API const char* qm_FieldName(int32_t number);       // 1-based; empty when out of range;
+                                                       // valid while the table is open
+QM_API char qm_FieldType(const char* name);            // 0 when unknown
+QM_API int32_t qm_FieldOffset(const char* name);       // 1-based offset in the record
+QM_API int32_t qm_FieldWidth(const char* name);
+QM_API int32_t qm_FieldDecimals(const char* name);
+QM_API int32_t qm_RecSize();
+
+// Moving. qm_Skip, qm_GoTop and qm_GoBottom pass over the records hidden by
+// the deleted setting; qm_Go reaches any record (0 or count + 1: the empty
+// record past the end, with result 0). Without a table in the selected
+// area qm_Eof and qm_Bof answer 1.
+QM_API int32_t qm_RecCount();
+QM_API int32_t qm_GoTop();
+QM_API int32_t qm_GoBottom();
+QM_API int32_t qm_Skip(int32_t count);
+QM_API int32_t qm_Go(int32_t recno);
+QM_API int32_t qm_Eof();
+QM_API int32_t qm_Bof();
+QM_API int32_t qm_RecNo();
+
+// Records and fields.
+QM_API int32_t qm_GetRecord(char* buffer);             // qm_RecSize() bytes
+QM_API int32_t qm_PutRecord(const char* buffer);
+QM_API int32_t qm_AppendBlank();
+QM_API int32_t qm_Commit();
+QM_API int32_t qm_Delete();
+QM_API int32_t qm_Recall();
+QM_API int32_t qm_Deleted();
+QM_API int32_t qm_Pack();
+QM_API int32_t qm_Zap();
+// A field's value as text: character fields without trailing blanks, dates
+// as CCYYMMDD, logicals T or F, numbers as stored without blanks, memos as
+// their text; an empty (blank) field gives an empty text. The buffer
+// receives at most size - 1 bytes and a zero; returns the text's full
+// length, or -1 on failure. Texts of non-memo fields are cut at 1023 bytes.
+QM_API int32_t qm_GetField(const char* name, char* buffer, int32_t size);
+// Stores a text: dates as CCYYMMDD, logicals from T/Y/F/N, numbers as
+// decimal text; an empty text blanks the field. A text that does not fit
+// the field's type fails with 2800. Returns 1, or 0 on failure.
+QM_API int32_t qm_PutField(const char* name, const char* text);
+// A field read or written as a number; 1, or 0 on failure.
+QM_API int32_t qm_GetFieldNumber(const char* name, double* value);
+QM_API int32_t qm_PutFieldNumber(const char* name, double value);
+
+// Table information. Text items (path, alias, last update formatted with the
+// date picture) are copied into the buffer (at most size - 1 bytes and a
+// zero) and their length returned; number items are returned. For
+// QM_INFO_ENCRYPTED, size 0 asks whether the table is marked encrypted and a
+// nonzero size whether the current record is stored encrypted. Returns -1
+// on failure.
+enum QmInfoCode : int32_t {
+  QM_INFO_PATH = 1,
+  QM_INFO_ALIAS = 2,
+  QM_INFO_LAST_UPDATE = 3,
+  QM_INFO_RECORD_LENGTH = 4,
+  QM_INFO_ENCRYPTED = 5,
+  QM_INFO_OPEN_MODE = 6,     // 0 shared, 1 read-only, 2 exclusive
+  QM_INFO_SYNC_TO_DISK = 98, // 1 when the system flushed every file
+  QM_INFO_WRITE_BACK = 99,   // writes back and empties the block caches
+};
+QM_API int32_t qm_DbfInfo(int32_t code, char* buffer, int32_t size);
+// 1 when the table is marked encrypted (argument 0) or the current record is
+// stored encrypted (nonzero argument), else 0.
+QM_API int32_t qm_IsEncrypted(int32_t currentRecord);
+
+// The driver's name; returns its length, or -1 when no driver can be loaded.
+QM_API int32_t qm_SysName(char* buffer, int32_t size);
+
+// Keys built by the caller: the NTX driver refuses both with error 8150.
+QM_API int32_t qm_KeyAdd(const char* key);
+QM_API int32_t qm_KeyDrop(const char* key);
+
+// Progress of long operations (pack) on the selected table: the callback
+// receives the percentage (1 to 100). Null removes it; closing the table
+// removes it too.
+using QmProgressCallback = void (*)(void* context, int32_t percent);
+QM_API int32_t qm_SetProgress(QmProgressCallback callback, void* context);

@@ -1,0 +1,57 @@
+// qrd create: a new, empty table from field specifications.
+#include <cctype>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "tools/qrd/commands.h"
+#include "tools/qrd/open_table.h"
+
+namespace qrd {
+namespace {
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunCreate(const CommandArgs& args) {
+  if (std::string problem = ArgumentProblem(args, 2, SIZE_MAX, {}); !problem.empty()) {
+    return ReportUsageError("create", args.positional.size() == 1 ? "no fields given" : problem);
+  }
+  std::vector<FieldSpec> specs;
+  for (size_t i = 1; i < args.positional.size(); ++i) {
+    std::string error;
+    std::optional<FieldSpec> spec = ParseFieldSpec(args.positional[i], &error);
+    if (!spec) return ReportUsageError("create", error);
+    for (const FieldSpec& earlier : specs) {
+      if (SameName(earlier.name, spec->name)) {
+        return ReportUsageError("create", "field " + spec->name + " is given twice");
+      }
+    }
+    specs.push_back(std::move(*spec));
+  }
+
+  std::vector<QmFieldDef> defs;
+  for (const FieldSpec& spec : specs) {
+    defs.push_back(QmFieldDef{spec.name.c_str(), spec.type, static_cast<uint16_t>(spec.length),
+                              static_cast<uint16_t>(spec.decimals)});
+  }
+  const std::string& path = args.positional[0];
+  int32_t area = qm_Create(path.c_str(), kTableAlias, static_cast<int32_t>(defs.size()),
+                           defs.data(), QM_NTX);
+  if (area < 1 || EngineFailed()) return ReportEngineError("cannot create " + path);
+  qm_Select(area);
+  if (qm_Close() == 0 || EngineFailed()) return ReportEngineError("cannot close " + path);
+  return kExitOk;
+}
+
+}  // namespace qrd

@@ -1,0 +1,245 @@
+// Runs the qrd program as a user would and checks its output, its exit codes
+// and the bytes of the tables it writes.
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string Quote(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+class QrdCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::absolute("scratch") / (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    // The program is built next to this test.
+    qrd_ = fs::read_symlink("/proc/self/exe").parent_path() / "qrd";
+    ASSERT_TRUE(fs::exists(qrd_)) << qrd_;
+    table_ = (dir_ / "T.DBF").string();
+  }
+
+  RunResult Run(const std::vector<std::string>& args) {
+    std::string command = Quote(qrd_.string());
+    for (const std::string& arg : args) command += " " + Quote(arg);
+    const fs::path err_file = dir_ / "stderr.txt";
+    command += " 2>" + Quote(err_file.string());
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) result.out.append(chunk, n);
+    int status = pclose(pipe);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = ReadFile(err_file);
+    return result;
+  }
+
+  // Runs a command that must succeed.
+  std::string Ok(const std::vector<std::string>& args) {
+    RunResult result = Run(args);
+    EXPECT_EQ(result.exit_code, 0) << args[0] << ": " << result.err;
+    return result.out;
+  }
+
+  void CreatePeopleTable() {
+    Ok({"create", table_, "NAME:C:12", "PRICE:N:8:2", "BORN:D", "LIVE:L"});
+  }
+
+  fs::path dir_;
+  fs::path qrd_;
+  std::string table_;
+};
+
+uint16_t U16(const std::string& bytes, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
+                               static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+
+uint32_t U32(const std::string& bytes, size_t at) {
+  return U16(bytes, at) | static_cast<uint32_t>(U16(bytes, at + 2)) << 16;
+}
+
+TEST_F(QrdCommandTest, CreateAndAppendWriteTheDocumentedBytes) {
+  CreatePeopleTable();
+  Ok({"append", table_, "NAME=Müller", "PRICE=12.5", "BORN=2002-03-12", "LIVE=t"});
+  Ok({"append", table_, "name=Zoë", "price=-0.5"});
+
+  const std::string file = ReadFile(table_);
+  const size_t header_length = 32 * 5 + 1;
+  const size_t record_length = 1 + 12 + 8 + 8 + 1;
+  ASSERT_EQ(file.size(), header_length + 2 * record_length + 1);
+  EXPECT_EQ(static_cast<uint8_t>(file[0]), 0x03);
+  EXPECT_EQ(U32(file, 4), 2u);
+  EXPECT_EQ(U16(file, 8), header_length);
+  EXPECT_EQ(U16(file, 10), record_length);
+  // The PRICE descriptor: name, type, length and decimals.
+  EXPECT_EQ(file.substr(64, 6), std::string("PRICE\0", 6));
+  EXPECT_EQ(file[64 + 11], 'N');
+  EXPECT_EQ(file[64 + 16], 8);
+  EXPECT_EQ(file[64 + 17], 2);
+  EXPECT_EQ(file[header_length - 1], '\x0D');
+
+  EXPECT_EQ(file.substr(header_length, record_length),
+            std::string(" M\xFCller      ") + "   12.50" + "20020312" + "T");
+  EXPECT_EQ(file.substr(header_length + record_length, record_length),
+            std::string(" Zo\xEB         ") + "   -0.50" + "        " + " ");
+  EXPECT_EQ(file.back(), '\x1A');
+}
+
+TEST_F(QrdCommandTest, DumpShowsValuesInEachStyle) {
+  CreatePeopleTable();
+  Ok({"append", table_, "NAME=Smith, \"J\"", "PRICE=3", "LIVE=N"});
+  Ok({"append", table_, "NAME=Müller", "BORN=20020312"});
+
+  EXPECT_EQ(Ok({"dump", table_}),
+            "1   Smith, \"J\" | 3.00 |  | F\n"
+            "2   Müller |  | 20020312 | \n");
+  EXPECT_EQ(Ok({"dump", table_, "--csv"}),
+            "NAME,PRICE,BORN,LIVE\r\n"
+            "\"Smith, \"\"J\"\"\",3.00,,F\r\n"
+            "Müller,,20020312,\r\n");
+  EXPECT_EQ(Ok({"dump", "--tsv", table_}),
+            "NAME\tPRICE\tBORN\tLIVE\n"
+            "Smith, \"J\"\t3.00\t\tF\n"
+            "Müller\t\t20020312\t\n");
+}
+
+TEST_F(QrdCommandTest, DeleteRecallPackAndZap) {
+  CreatePeopleTable();
+  for (const char* name : {"A", "B", "C", "D"}) Ok({"append", table_, std::string("NAME=") + name});
+
+  Ok({"delete", table_, "2"});
+  Ok({"delete", table_, "4"});
+  EXPECT_EQ(Ok({"dump", table_, "--csv"}), "NAME,PRICE,BORN,LIVE\r\nA,,,\r\nC,,,\r\n");
+  EXPECT_EQ(Ok({"dump", table_, "--csv", "--deleted"}),
+            "DELETED,NAME,PRICE,BORN,LIVE\r\n,A,,,\r\n*,B,,,\r\n,C,,,\r\n*,D,,,\r\n");
+  EXPECT_EQ(Ok({"dump", table_, "--deleted"}),
+            "1   A |  |  | \n2 * B |  |  | \n3   C |  |  | \n4 * D |  |  | \n");
+
+  Ok({"recall", table_, "4"});
+  EXPECT_EQ(Ok({"pack", table_}), "3 records kept, 1 removed\n");
+  EXPECT_EQ(Ok({"dump", table_, "--tsv", "--deleted"}),
+            "DELETED\tNAME\tPRICE\tBORN\tLIVE\n\tA\t\t\t\n\tC\t\t\t\n\tD\t\t\t\n");
+
+  Ok({"zap", table_});
+  EXPECT_EQ(Ok({"dump", table_}), "");
+  const std::string file = ReadFile(table_);
+  EXPECT_EQ(file.size(), 32u * 5 + 1 + 1);
+  EXPECT_EQ(U32(file, 4), 0u);
+}
+
+TEST_F(QrdCommandTest, InfoDescribesTheTable) {
+  Ok({"create", table_, "NAME:C:12", "PRICE:N:8:2", "NOTE:M"});
+  Ok({"append", table_, "NAME=x"});
+  const std::string info = Ok({"info", table_});
+  EXPECT_NE(info.find("version:        0x83 (with memo file)"), std::string::npos) << info;
+  EXPECT_NE(info.find("records:        1\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("record length:  31\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("  2  PRICE       N         8    2      13\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("  3  NOTE        M        10    0      21\n"), std::string::npos) << info;
+}
+
+TEST_F(QrdCommandTest, BadValuesLeaveTheTableUnchanged) {
+  CreatePeopleTable();
+  Ok({"append", table_, "NAME=first"});
+  const std::string before = ReadFile(table_);
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"append", table_, "NAME=far too long a name"}, "field NAME: the text is 19 characters"},
+      {{"append", table_, "NAME=ok", "PRICE=12345678.5"}, "does not fit a number of width 8"},
+      {{"append", table_, "BORN=2002-02-30"}, "is not a date"},
+      {{"append", table_, "LIVE=maybe"}, "is not a logical"},
+      {{"append", table_, "NAME=日本"}, "Windows-1252 cannot hold"},
+      {{"append", table_, "COLOUR=red"}, "the table has no field COLOUR"},
+      {{"append", table_, "NAME=a", "name=b"}, "field NAME is given twice"},
+      {{"append", table_, "NAME"}, "is not of the form FIELD=VALUE"},
+      {{"delete", table_, "2"}, "there is no record 2; the table has 1 records"},
+      {{"delete", table_, "0"}, "'0' is not a record number"},
+      {{"dump", table_, "--csv", "--tsv"}, "exclude each other"},
+      {{"dump", table_, "--colour"}, "unknown option '--colour'"},
+  };
+  for (const auto& c : cases) {
+    RunResult result = Run(c.args);
+    EXPECT_EQ(result.exit_code, 2) << c.message;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Try 'qrd help " + c.args[0] + "'"), std::string::npos)
+        << result.err;
+  }
+  EXPECT_EQ(ReadFile(table_), before);
+}
+
+TEST_F(QrdCommandTest, EngineErrorsArePrintedWithTheirNumber) {
+  RunResult result = Run({"info", (dir_ / "MISSING.DBF").string()});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err.rfind("error 1800: File open error", 0), 0u) << result.err;
+
+  // A duplicate name differing in case is caught before the engine runs.
+  result = Run({"create", table_, "NAME:C:5", "name:N:5"});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.err.find("field NAME is given twice"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(table_));
+
+  // A record longer than the driver allows is its error to report.
+  result = Run({"create", table_, "A:C:30000", "B:C:3000"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err.rfind("error 3000: ", 0), 0u) << result.err;
+}
+
+TEST_F(QrdCommandTest, HelpAndUnknownCommands) {
+  RunResult result = Run({"--help"});
+  EXPECT_EQ(result.exit_code, 0);
+  for (const char* command : {"info", "create", "dump", "append", "delete", "recall", "pack", "zap"}) {
+    EXPECT_NE(result.out.find(std::string("  ") + command + " TABLE"), std::string::npos)
+        << command;
+  }
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"help", "dump"}, {"dump", "--help"}, {"dump", "T.DBF", "-h"}}) {
+    result = Run(args);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out.rfind("Usage: qrd dump TABLE [--deleted] [--csv|--tsv]\n", 0), 0u)
+        << result.out;
+  }
+
+  result = Run({"frobnicate", table_});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.err.find("unknown command 'frobnicate'"), std::string::npos);
+  result = Run({"help", "frobnicate"});
+  EXPECT_EQ(result.exit_code, 2);
+  result = Run({});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.err.find("Usage: qrd"), std::string::npos);
+}
+
+}  // namespace

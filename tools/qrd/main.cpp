@@ -1,0 +1,47 @@
+// qrd: reads and changes DBF tables through the table engine.
+#include <cstdio>
+#include <string_view>
+
+#include "tools/qrd/commands.h"
+#include "tools/qrd/open_table.h"
+
+namespace {
+
+int Help(int argc, char** argv) {
+  if (argc < 3) {
+    qrd::PrintOverview();
+    return qrd::kExitOk;
+  }
+  const qrd::Command* command = qrd::FindCommand(argv[2]);
+  if (!command) {
+    std::fprintf(stderr, "qrd: unknown command '%s'; 'qrd --help' lists the commands.\n", argv[2]);
+    return qrd::kExitUsage;
+  }
+  qrd::PrintCommandHelp(*command);
+  return qrd::kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "Usage: qrd COMMAND TABLE [ARGUMENTS...]\n'qrd --help' lists the commands.\n");
+    return qrd::kExitUsage;
+  }
+  std::string_view name = argv[1];
+  if (name == "help" || qrd::IsHelpOption(name)) return Help(argc, argv);
+
+  const qrd::Command* command = qrd::FindCommand(name);
+  if (!command) {
+    std::fprintf(stderr, "qrd: unknown command '%s'; 'qrd --help' lists the commands.\n", argv[1]);
+    return qrd::kExitUsage;
+  }
+  for (int i = 2; i < argc; ++i) {
+    if (qrd::IsHelpOption(argv[i])) {
+      qrd::PrintCommandHelp(*command);
+      return qrd::kExitOk;
+    }
+  }
+  qrd::PrepareEngine();
+  return command->run(qrd::SplitArgs(argc, argv, 2));
+}

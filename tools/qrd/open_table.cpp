@@ -1,0 +1,74 @@
+#include "tools/qrd/open_table.h"
+
+#include <cstdio>
+
+namespace qrd {
+int ReportEngineError(std::string_view what) {
+  int32_t code = qm_ErrorCode();
+  if (code != 0) {
+    const char* text = qm_ErrorText();
+    std::fprintf(stderr, "error %d: %s\n", code, text ? text : "");
+  } else {
+    std::fprintf(stderr, "error: %.*s\n", static_cast<int>(what.size()), what.data());
+  }
+  return kExitTableError;
+}
+
+int ReportUsageError(std::string_view command, std::string_view message) {
+  std::fprintf(stderr, "qrd %.*s: %.*s\nTry 'qrd help %.*s'.\n", static_cast<int>(command.size()),
+               command.data(), static_cast<int>(message.size()), message.data(),
+               static_cast<int>(command.size()), command.data());
+  return kExitUsage;
+}
+
+void PrepareEngine() {
+  qm_ErrorLevel(0);
+  qm_ClearError();
+}
+
+bool EngineFailed() { return qm_ErrorCode() != 0; }
+
+std::optional<OpenTable> OpenTable::Open(const std::string& path, QmOpenMode mode) {
+  int32_t area = qm_UseEx(path.c_str(), kTableAlias, mode, QM_NTX, 0);
+  if (area < 1) {
+    ReportEngineError("cannot open " + path);
+    return std::nullopt;
+  }
+  return OpenTable(area);
+}
+
+OpenTable::OpenTable(OpenTable&& other) noexcept : area_(other.area_) { other.area_ = 0; }
+
+OpenTable::~OpenTable() { Close(); }
+
+bool OpenTable::Close() {
+  if (area_ < 1) return true;
+  qm_Select(area_);
+  area_ = 0;
+  const bool closed = qm_Close() != 0;
+  return closed && !EngineFailed();
+}
+
+std::vector<FieldInfo> OpenTable::Fields() const {
+  qm_Select(area_);
+  std::vector<FieldInfo> fields;
+  int32_t count = qm_FieldCount();
+  for (int32_t number = 1; number <= count; ++number) {
+    FieldInfo field;
+    field.name = qm_FieldName(number);
+    field.type = qm_FieldType(field.name.c_str());
+    field.width = qm_FieldWidth(field.name.c_str());
+    field.decimals = qm_FieldDecimals(field.name.c_str());
+    fields.push_back(std::move(field));
+  }
+  return fields;
+}
+
+std::optional<FieldInfo> OpenTable::FindField(const std::string& name) const {
+  for (FieldInfo& field : Fields()) {
+    if (field.name == name) return field;
+  }
+  return std::nullopt;
+}
+
+}  // namespace qrd

@@ -1,0 +1,68 @@
+// Opening a table through the engine for one command, and reporting the
+// engine's errors the same way in every command.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/qrd60.h"
+#include "tools/qrd/value_input.h"
+
+namespace qrd {
+
+// Exit codes of qrd.
+constexpr int kExitOk = 0;
+constexpr int kExitTableError = 1;  // the engine refused or failed
+constexpr int kExitUsage = 2;       // the command line was wrong
+
+// Every table gets this alias: qrd opens one table at a time, and a fixed
+// alias avoids file names that make no valid alias.
+constexpr const char* kTableAlias = "QRDTABLE";
+
+// Prints the engine's last error as "error 700: DBF database format error"
+// on standard error and returns kExitTableError. When the engine failed
+// without an error code, prints `what` instead.
+int ReportEngineError(std::string_view what);
+
+// Prints "qrd COMMAND: message" and a pointer to the command's help on
+// standard error; returns kExitUsage.
+int ReportUsageError(std::string_view command, std::string_view message);
+
+// Switches the engine's messages off (errors come back as results only) and
+// clears any earlier error. Every command calls it first.
+void PrepareEngine();
+
+// True when the engine recorded an error since PrepareEngine.
+bool EngineFailed();
+
+// A table open in a work area of its own. Closes the table when destroyed;
+// commands that change the table call Close() and check its result, because
+// the header is rewritten at close.
+class OpenTable {
+ public:
+  // Opens the table; on failure reports the engine's error and returns
+  // nothing.
+  static std::optional<OpenTable> Open(const std::string& path, QmOpenMode mode);
+
+  OpenTable(OpenTable&& other) noexcept;
+  OpenTable& operator=(OpenTable&&) = delete;
+  ~OpenTable();
+
+  // Closes the table; false (with the engine's error kept) when that failed.
+  bool Close();
+
+  // The table's fields in record order.
+  std::vector<FieldInfo> Fields() const;
+
+  // The field of that name (upper case), if the table has one.
+  std::optional<FieldInfo> FindField(const std::string& name) const;
+
+ private:
+  explicit OpenTable(int32_t area) : area_(area) {}
+  int32_t area_ = 0;
+};
+
+}  // namespace qrd
