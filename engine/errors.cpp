@@ -16,6 +16,8 @@ int32_t g_level = 1;
 int32_t g_lastCode = 0;
 uint64_t g_errorCount = 0;
 std::string g_lastText;
+std::string g_lastDetail;
+bool g_hasDetail = false;
 
 // Texts of the errors that arise before a driver, and with it the string
 // table, is available.
@@ -59,12 +61,20 @@ bool RaiseError(int32_t code, const char* text) {
   std::string message = MessageText(code, text);
   g_lastCode = code;
   g_lastText = message;
+  g_hasDetail = text != nullptr;
+  g_lastDetail = text != nullptr ? text : "";
   ++g_errorCount;
   if (g_level > 0) Show(code, g_lastText);
   return false;
 }
 
 uint64_t ErrorCount() { return g_errorCount; }
+
+bool LastErrorDetail(std::string* detail) {
+  if (g_lastCode == 0 || !g_hasDetail) return false;
+  *detail = g_lastDetail;
+  return true;
+}
 
 }  // namespace qm
 
@@ -81,4 +91,6 @@ QM_API const char* qm_ErrorText() { return qm::g_lastText.c_str(); }
 QM_API void qm_ClearError() {
   qm::g_lastCode = 0;
   qm::g_lastText.clear();
+  qm::g_lastDetail.clear();
+  qm::g_hasDetail = false;
 }

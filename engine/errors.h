@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace qm {
 
@@ -15,6 +16,7 @@ enum EngineError : int32_t {
   kErrAliasCharacters = 100,
   kErrAliasLength = 300,
   kErrCreation = 600,
+  kErrBlobRequired = 650,
   kErrSysPropValue = 950,
   kErrFieldNameCharacters = 1300,
   kErrFieldNotFound = 1500,
@@ -24,11 +26,14 @@ enum EngineError : int32_t {
   kErrReplacementType = 2800,
   kErrMemoBlockSize = 2850,
   kErrWorkArea = 3200,
+  kErrMemoFieldRequired = 3600,
   kErrMaximumFiles = 3400,
   kErrMemory = 4000,
   kErrDriverLoad = 5900,
   kErrDriverNotFound = 6000,
   kErrTypeInvalid = 6100,
+  kErrExpressionType = 6700,
+  kErrOperatorFixed = 7900,  // a warning: "=>" or "=<" was read as ">=" or "<="
 };
 
 // Records the error and shows it when the error level asks for it. Returns
@@ -37,5 +42,10 @@ bool RaiseError(int32_t code, const char* text);
 
 // How many errors were raised so far; tells whether a call raised one.
 uint64_t ErrorCount();
+
+// The text that was raised with the last error for its "%s" place (for
+// expression errors: the rest of the expression from where the error was
+// found); false when the last error came without one.
+bool LastErrorDetail(std::string* detail);
 
 }  // namespace qm

@@ -9,31 +9,13 @@
 
 #include "engine/errors.h"
 #include "engine/field_values.h"
+#include "engine/named_field.h"
 #include "engine/qrd60.h"
 #include "engine/task_context.h"
 #include "engine/work_areas.h"
 
 namespace qm {
 namespace {
-
-struct NamedField {
-  WORKAREA* wa = nullptr;
-  int number = 0;
-  const FieldInfo* info = nullptr;
-  explicit operator bool() const { return info != nullptr; }
-};
-
-NamedField Named(const char* name) {
-  OpenTable table = SelectedTable();
-  if (!table) return {};
-  int area = SelectedArea();
-  int number = FieldNumber(area, name);
-  if (number == 0) {
-    RaiseError(kErrFieldNotFound, name);
-    return {};
-  }
-  return {table.wa, number, &RecordOf(area)->fields[number - 1]};
-}
 
 bool IsBlank(char c) { return c == ' '; }
 
@@ -47,12 +29,6 @@ std::string Trimmed(const std::string& text, bool leading) {
 
 bool IsTrue(char c) { return c == 'T' || c == 't' || c == 'Y' || c == 'y'; }
 bool IsFalse(char c) { return c == 'F' || c == 'f' || c == 'N' || c == 'n'; }
-
-// The driver answers every transfer of a variable field with 0, also when
-// it succeeded; only a raised error tells a failure there.
-bool Transferred(const NamedField& field, bool result, uint64_t errorsBefore) {
-  return result || (field.info->type == 'V' && ErrorCount() == errorsBefore);
-}
 
 // A field's value as the text qm_GetField hands out.
 bool FieldText(const NamedField& field, std::string* text) {

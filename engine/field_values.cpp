@@ -14,6 +14,7 @@ enum ValueCode : uint16_t {
   kCodeLogical = 128,
   kCodeText = 1024,
   kCodeMemo = 3072,
+  kCodeBlobBytes = 8193,
 };
 
 // The largest count a VALUE's 16-bit length can carry.
@@ -70,6 +71,31 @@ bool ReadMemo(WORKAREA* wa, int number, std::string* text) {
   return true;
 }
 
+char* ReadMemoCopy(WORKAREA* wa, int number, uint16_t wrapWidth) {
+  VALUE value = Request(kCodeMemo);
+  value.length = wrapWidth;
+  if (!Get(wa, number, &value)) return nullptr;
+  if (value.data.text != nullptr) return value.data.text;
+  return static_cast<char*>(Allocate(1));  // zero-filled: an empty text
+}
+
+bool Describe(WORKAREA* wa, int number, Description* description) {
+  VALUE value{};
+  if (!Get(wa, number, &value)) return false;
+  description->code = value.type;
+  description->blobSize = value.blobSize;
+  return true;
+}
+
+bool ReadBlobBytes(WORKAREA* wa, int number, uint32_t size, std::vector<uint8_t>* bytes) {
+  bytes->assign(size == 0 ? 1 : size, 0);
+  VALUE value = Request(kCodeBlobBytes);
+  value.data.ptr = bytes->data();
+  if (!Get(wa, number, &value)) return false;
+  bytes->resize(std::min<size_t>(value.blobSize, size));
+  return true;
+}
+
 bool WriteText(WORKAREA* wa, int number, const char* text) {
   VALUE value = Request(kCodeText);
   value.data.text = const_cast<char*>(text);
@@ -94,5 +120,14 @@ bool WriteMemo(WORKAREA* wa, int number, const std::string& text) {
   value.data.text = const_cast<char*>(text.c_str());
   return Put(wa, number, &value);
 }
+
+bool WriteBlobBytes(WORKAREA* wa, int number, const void* data, uint32_t size) {
+  VALUE value = Request(kCodeBlobBytes);
+  value.data.ptr = const_cast<void*>(data);
+  value.blobSize = size;
+  return Put(wa, number, &value);
+}
+
+bool WriteValue(WORKAREA* wa, int number, VALUE* value) { return Put(wa, number, value); }
 
 }  // namespace qm

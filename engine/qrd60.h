@@ -122,6 +122,49 @@ QM_API int32_t qm_PutField(const char* name, const char* text);
 QM_API int32_t qm_GetFieldNumber(const char* name, double* value);
 QM_API int32_t qm_PutFieldNumber(const char* name, double value);
 
+// Memo texts and blobs of M fields, kept in the table's DBT file. A
+// field that is not M fails with 3600; -1 (null for qm_GetMemo) means
+// failure, with the error kept.
+//
+// What an M field holds: 4096 a picture, 8192 another blob, 0 a memo text
+// or nothing.
+QM_API int32_t qm_BlobType(const char* name);
+// The size in bytes of the field's picture or blob; for a memo text its
+// length, 0 when the field holds nothing.
+QM_API int32_t qm_GetBlobLength(const char* name);
+// Copies the field's picture or blob into the buffer, at most size bytes;
+// returns the number copied (the blob's size when the buffer is large
+// enough, see qm_GetBlobLength). A memo text or an empty field is no blob
+// (error 650).
+QM_API int32_t qm_GetBlob(const char* name, void* buffer, int32_t size);
+// The field's memo text in a block of the engine, zero-terminated, which the
+// caller frees with qm_MemDealloc. With a wrap width of 10 or more the text
+// is broken into lines of at most that many characters (CR LF, cut at the
+// last space when there is one); 0 keeps it as stored. Soft line breaks
+// (0x8D 0x0A) read as one space. An empty field, or one holding a blob,
+// gives an empty text.
+QM_API char* qm_GetMemo(const char* name, int32_t wrapWidth);
+// Frees a block handed out by the engine (qm_GetMemo); null is ignored.
+QM_API void qm_MemDealloc(void* block);
+// Stores length bytes as the field's blob (the record becomes changed;
+// qm_Commit writes it). A length of 0 empties the field. Returns the number
+// of bytes written, which equals length on success.
+QM_API int32_t qm_PutBlob(const char* name, const void* data, int32_t length);
+// Stores a value of the given representation into any field; value points
+// to it:
+//   2     int32_t            integer
+//   8     double             number
+//   32    int32_t            Julian day number (0 blanks a date)
+//   128   int32_t            logical, nonzero for true
+//   1024  char text          the field's bytes, space-padded
+//   1056  char text          a date written after the date picture
+//   3072  char text          memo text (M fields; at most 65518 bytes, 3700)
+//   4096  char file name     the whole file as a picture (M fields)
+//   8192  char file name     the whole file as a blob (M fields; an empty
+//                            file fails with 2300)
+// Other codes fail with 2800. Returns 1, or 0 on failure.
+QM_API int32_t qm_Replace(const char* name, int32_t type, const void* value);
+
 // Table information. Text items (path, alias, last update formatted with the
 // date picture) are copied into the buffer (at most size - 1 bytes and a
 // zero) and their length returned; number items are returned. For

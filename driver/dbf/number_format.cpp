@@ -26,8 +26,32 @@ struct RoundedDigits {
 
 RoundedDigits Round(double value, int decimals) {
   // 309 integer digits at most, a point and 15 decimals.
+  // Exact halves round away from zero, as xBase does (12.5 in a field with
+  // no decimals shows 13): print extra digits of the exact binary value and
+  // round by hand, since printf would round halves to even.
+  constexpr int kGuardDigits = 30;
   char text[400];
-  std::snprintf(text, sizeof text, "%.*f", decimals, std::fabs(value));
+  std::snprintf(text, sizeof text, "%.*f", decimals + kGuardDigits, std::fabs(value));
+  char* dot0 = std::strchr(text, '.');
+  char* cut = dot0 + 1 + decimals;  // first digit beyond the kept decimals
+  bool roundUp = *cut >= '5';
+  *(decimals > 0 ? cut : dot0) = '\0';
+  if (roundUp) {
+    char* digit = text + std::strlen(text) - 1;
+    for (;; --digit) {
+      if (*digit == '.') continue;
+      if (*digit != '9') {
+        ++*digit;
+        break;
+      }
+      *digit = '0';
+      if (digit == text) {
+        std::memmove(text + 1, text, std::strlen(text) + 1);
+        text[0] = '1';
+        break;
+      }
+    }
+  }
   RoundedDigits result;
   const char* dot = std::strchr(text, '.');
   size_t integerDigits = dot != nullptr ? static_cast<size_t>(dot - text) : std::strlen(text);

@@ -48,7 +48,12 @@ TEST(NumberFormat, FieldWidthsRoundingSignsAndOverflow) {
       {0, 5, 2, " 0.00"},
       {0.05, 5, 2, " 0.05"},
       {2.675, 6, 2, "  2.67"},  // the binary value lies below 2.675
-      {2.5, 3, 0, "  2"},       // halves round to even like the C library
+      {2.5, 3, 0, "  3"},       // exact halves round away from zero
+      {-2.5, 3, 0, " -3"},
+      {12.5, 5, 0, "   13"},
+      {0.125, 5, 2, " 0.13"},
+      {99.5, 3, 0, "100"},      // the carry adds a digit
+      {999.95, 5, 1, " 1000"},  // 1000.0 does not fit: the zero decimal goes
       {9.996, 5, 2, "10.00"},
       {-0.001, 5, 2, " 0.00"},  // rounds to zero: no sign
       {-0.5, 3, 1, "-.5"},

@@ -66,6 +66,7 @@ bool WriteRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
   state.hot = false;
   state.headerOwed = false;
   if (state.readOnly) return RaiseError(kErrReadOnly);
+  if (recno == 0) return RaiseError(kErrWriteRecordNumber);
   bool ordersOpen = OrdersOpen(state);
   if (ordersOpen && !ReleaseOrders(wa, state)) return false;
   bool appendPending = state.appendPending != 0 && state.appendPending == recno;

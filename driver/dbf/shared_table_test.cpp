@@ -61,6 +61,18 @@ TEST_F(SharedTable, AppendsByAnotherWriterShowAtTheNextCount) {
   EXPECT_EQ(CurrentRecord(wa_), " two");
 }
 
+TEST_F(SharedTable, AppendsThroughASecondWorkAreaShowInTheFirst) {
+  WORKAREA* second = OpenTable(engine_, 2, path_, true, false, "SECOND");
+  ASSERT_NE(second, nullptr);
+  AppendRecord(second, "two");
+  AppendRecord(second, "six");
+  ASSERT_EQ(dbfClose(second), 1);
+  EXPECT_EQ(Count(), 3u);
+  ASSERT_EQ(dbfGo(wa_, 3), 1);
+  EXPECT_EQ(CurrentRecord(wa_), " six");
+  EXPECT_TRUE(engine_.errors().empty());
+}
+
 TEST_F(SharedTable, AppendWritesTheNewCountAtOnce) {
   AppendRecord(wa_, "two");
   std::vector<uint8_t> bytes = ReadFileBytes(path_);

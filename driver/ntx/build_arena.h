@@ -1,8 +1,7 @@
 // The fixed block that an index build sorts and writes its tree in: the
-// level pages and the sort's run buffer are bump allocations from it. A mark
-// separates what stays for the whole build (level pages) from what each
-// sort attempt takes, and the whole state can be saved and restored while
-// the sort tries out run sizes.
+// level pages and the sort's run buffer are bump allocations from it. Each
+// order's build starts on an empty arena, and the state can be saved and
+// restored while the sort tries out run sizes.
 #pragma once
 
 #include <cstddef>
@@ -27,24 +26,18 @@ class BuildArena {
   // or more; null when the rest of the block is too small.
   uint8_t* Allocate(uint32_t count, uint32_t size);
 
-  void SetMark() { mark_ = used_; }
-  void ResetToMark() { used_ = mark_; }
+  void Reset() { used_ = 0; }
 
   struct State {
     uint32_t used;
-    uint32_t mark;
   };
-  State Save() const { return {used_, mark_}; }
-  void Restore(State state) {
-    used_ = state.used;
-    mark_ = state.mark;
-  }
+  State Save() const { return {used_}; }
+  void Restore(State state) { used_ = state.used; }
 
  private:
   std::unique_ptr<uint8_t[]> block_;
   uint32_t capacity_ = 0;
   uint32_t used_ = 0;
-  uint32_t mark_ = 0;
 };
 
 }  // namespace qrd::ntx

@@ -153,7 +153,7 @@ bool WriteKeys(OrderState& order, KeySorter& sorter, uint32_t collected, TreeWri
   std::vector<uint8_t> lastKept(keySize);
   bool anyKept = false;
   uint32_t written = 0;
-  uint32_t forKeys = 0;
+  uint32_t kept = 0;
   const uint8_t* item = nullptr;
   int r;
   while ((r = sorter.Next(&item)) == 1) {
@@ -162,10 +162,10 @@ bool WriteKeys(OrderState& order, KeySorter& sorter, uint32_t collected, TreeWri
     std::memcpy(lastKept.data(), item, keySize);
     anyKept = true;
     if (!writer.Add(item, ItemRecnoAfterKey(item, keySize))) return false;
-    ++forKeys;
+    ++kept;
   }
   if (r < 0) return false;
-  if (order.hasFor) SetHeaderForKeyCount(order.header, forKeys);
+  if (order.hasFor) SetHeaderForKeyCount(order.header, kept);
   return true;
 }
 
@@ -189,10 +189,11 @@ bool SortAndWrite(WORKAREA* wa, dbf::TableState& table, OrderState& order,
                   BuildResources& resources, TreeWriter& writer, uint32_t* recordsRead) {
   table.cachedCount = -1;
   const uint32_t count = dbf::RecordCount(table);
+  // Each order has the whole arena: the level pages of the orders built
+  // before it are no longer needed.
   BuildArena& arena = resources.Arena();
-  arena.ResetToMark();
+  arena.Reset();
   if (!writer.Reserve(arena, order.geometry, count)) return RaiseError(kErrSortMemory);
-  arena.SetMark();
 
   SortItemOrder sortOrder;
   sortOrder.keyLength = order.geometry.keySize;

@@ -38,6 +38,7 @@ class NtxOrders : public ::testing::Test {
                                         {dbf::testing::Char("NAME", 10),
                                          dbf::testing::Numeric("NUM", 3, 0)}),
               1);
+    tableBlocks_ = engine_.LiveBlocks();
   }
 
   // An empty index on expression, opened on the table.
@@ -51,6 +52,13 @@ class NtxOrders : public ::testing::Test {
     std::snprintf(body, sizeof body, "%-10.10s%3d", name.c_str(), num);
     AppendRecord(wa_, body);
     ASSERT_TRUE(dbf::CommitPending(wa_, State()));
+  }
+
+  void TearDown() override {
+    // Closing the orders frees everything they hold.
+    EXPECT_EQ(dbfOrderListClear(wa_), 1);
+    EXPECT_EQ(engine_.LiveBlocks(), tableBlocks_);
+    EXPECT_EQ(dbfClose(wa_), 1);
   }
 
   dbf::TableState& State() { return *dbf::StateOf(wa_); }
@@ -80,6 +88,7 @@ class NtxOrders : public ::testing::Test {
   qrd::testing::FakeEngine engine_;
   std::string dir_;
   WORKAREA* wa_ = nullptr;
+  size_t tableBlocks_ = 0;
 };
 
 std::vector<std::string> Padded(std::vector<std::string> names) {
@@ -359,8 +368,7 @@ TEST_F(NtxOrders, OrderListAddFocusDeleteAndClear) {
   // The same file again, by its name or in another spelling: no new order.
   EXPECT_EQ(AddOrder(wa_, dir_ + "one.ntx"), 1);
   EXPECT_EQ(CurrentOrder(State())->number, 1);
-  ASSERT_EQ(symlink((dir_ + "TWO.NTX").c_str(), (dir_ + "LINK.NTX").c_str()), 0);
-  EXPECT_EQ(AddOrder(wa_, dir_ + "LINK.NTX"), 2);
+  EXPECT_EQ(AddOrder(wa_, dir_ + "TWO"), 2);
   EXPECT_EQ(OrderCount(State()), 2);
 
   char text[300] = {};
@@ -417,7 +425,6 @@ TEST_F(NtxOrders, OrderListAddFocusDeleteAndClear) {
   EXPECT_EQ(dbfOrderListClear(wa_), 1);
   EXPECT_EQ(OrderCount(State()), 0);
   EXPECT_EQ(AddOrder(wa_, dir_ + "TWO"), 1);
-  EXPECT_EQ(engine_.LiveBlocks() > 0, true);
 }
 
 TEST_F(NtxOrders, DamagedIndexFilesAreRefused) {

@@ -85,4 +85,10 @@ std::vector<uint8_t> PaddedKey(const std::string& text, size_t keySize) {
   return key;
 }
 
+std::string PaddedKeyText(const std::string& text) {
+  std::string key = text;
+  key.resize(10, ' ');
+  return key;
+}
+
 }  // namespace qrd::ntx::testing

@@ -43,5 +43,7 @@ std::string CurrentKeyField(WORKAREA* wa, size_t fieldLength);
 
 // A key of keySize bytes: text padded with blanks.
 std::vector<uint8_t> PaddedKey(const std::string& text, size_t keySize);
+// The same as text, for key size 10.
+std::string PaddedKeyText(const std::string& text);
 
 }  // namespace qrd::ntx::testing

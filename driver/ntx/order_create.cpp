@@ -80,10 +80,7 @@ OrderState* PrepareBuildOrder(WORKAREA* wa, dbf::TableState& table, const DBORDE
 uint16_t CreateOrder(WORKAREA* wa, dbf::TableState& table, DBORDERCREATEINFO* info) {
   uint16_t ignored = 0;
   if (CurrentOrder(table) != nullptr) FocusOrder(table, 0, &ignored);
-  if (info == nullptr || info->result == nullptr || info->keyExpression == nullptr ||
-      info->keyExpression->data.ptr == nullptr) {
-    return 0;
-  }
+  if (info == nullptr || info->result == nullptr || info->keyExpression == nullptr) return 0;
   VALUE& result = *info->result;
   char path[kOrderPathCapacity] = {};
   if (info->bagName != nullptr) IndexFileName(info->bagName, path);
@@ -101,6 +98,14 @@ uint16_t CreateOrder(WORKAREA* wa, dbf::TableState& table, DBORDERCREATEINFO* in
     return uint16_t{0};
   };
   if (info->bagName == nullptr) return fail(keyExpr);
+  // The header keeps 255 characters of each text; a longer one would be
+  // read back cut, as another expression or none.
+  const char* forText = info->condition != nullptr ? info->condition->forText : nullptr;
+  if (std::strlen(keyText) >= kExpressionCapacity ||
+      (forText != nullptr && std::strlen(forText) >= kExpressionCapacity)) {
+    RaiseErrorText(kErrExpression, path);
+    return fail(keyExpr);
+  }
 
   // An open order over the same file gives way; the new one takes its number.
   uint16_t replacedNumber = 0;

@@ -252,6 +252,8 @@ TEST_F(OrderCreateTest, RefusedKeysAndConditions) {
   for (int i = 1; i < 33; ++i) names += "+NAME";  // 330 characters
   const std::string key331 = names + "+FLAG";
   const std::string key339 = names + "+CITY+FLAG";
+  std::string longText = "AGE";
+  while (longText.size() < 256) longText += "+AGE";  // fits no header
   const struct {
     std::string key;
     const char* forText;
@@ -261,6 +263,8 @@ TEST_F(OrderCreateTest, RefusedKeysAndConditions) {
       {key339, nullptr, kErrKeyLength},
       {key331, nullptr, kErrIndexFormat},
       {"NAME+(", nullptr, kErrExpression},
+      {longText, nullptr, kErrExpression},
+      {"NAME", longText.c_str(), kErrExpression},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.key);

@@ -244,7 +244,7 @@ TEST(KeySorterPlanTest, MoreItemsThanPlannedAreRefused) {
   EXPECT_TRUE(RunFilesIn(TemporaryDirectory()).empty());
 }
 
-TEST(BuildArenaTest, BumpAllocationsAlignMarkAndRestore) {
+TEST(BuildArenaTest, BumpAllocationsAlignSaveAndRestore) {
   BuildArena arena(256);
   ASSERT_TRUE(arena.Valid());
   uint8_t* bytes = arena.Allocate(3, 1);
@@ -254,18 +254,16 @@ TEST(BuildArenaTest, BumpAllocationsAlignMarkAndRestore) {
   ASSERT_NE(words, nullptr);
   EXPECT_EQ(words - bytes, 16);  // aligned for elements of two bytes or more
   EXPECT_EQ(bytes[0] | words[0], 0);  // zero-filled
-  arena.SetMark();
   const BuildArena::State saved = arena.Save();
   EXPECT_EQ(arena.Allocate(1, 300), nullptr);
   EXPECT_EQ(arena.Used(), 24u);  // a refused request takes nothing
-  EXPECT_NE(arena.Allocate(10, 10), nullptr);
-  arena.ResetToMark();
-  EXPECT_EQ(arena.Used(), 24u);
   EXPECT_NE(arena.Allocate(200, 1), nullptr);
   arena.Restore(saved);
   EXPECT_EQ(arena.Used(), 24u);
   EXPECT_NE(arena.Allocate(232, 1), nullptr);
   EXPECT_EQ(arena.Allocate(1, 1), nullptr);
+  arena.Reset();
+  EXPECT_NE(arena.Allocate(256, 1), nullptr);
 }
 
 }  // namespace

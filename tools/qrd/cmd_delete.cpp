@@ -19,14 +19,7 @@ int ChangeMark(const CommandArgs& args, std::string_view command, bool deleted) 
   }
   std::optional<OpenTable> table = OpenTable::Open(args.positional[0], QM_EXCLUSIVE);
   if (!table) return kExitTableError;
-  const int32_t count = qm_RecCount();
-  if (EngineFailed()) return ReportEngineError("cannot count the records");
-  if (*recno > count) {
-    return ReportUsageError(command, "there is no record " + std::to_string(*recno) +
-                                         "; the table has " + std::to_string(count) + " records");
-  }
-  qm_Go(*recno);
-  if (EngineFailed()) return ReportEngineError("cannot read record " + std::to_string(*recno));
+  if (int code = table->GoTo(command, *recno); code != kExitOk) return code;
   const bool changed = deleted ? qm_Delete() != 0 : qm_Recall() != 0;
   if (!changed || qm_Commit() == 0 || EngineFailed()) return ReportEngineError("cannot write record " + std::to_string(*recno));
   return table->Close() ? kExitOk : ReportEngineError("cannot close the table");

@@ -17,8 +17,18 @@ bool HasOption(const CommandArgs& args, std::string_view option) {
 }
 
 // The field's value as the engine gives it (table bytes), or nothing when
-// the engine failed.
+// the engine failed. A blob in a memo field shows as "<blob N bytes>".
 std::optional<std::string> FieldText(const FieldInfo& field, std::vector<char>& buffer) {
+  if (field.type == 'M') {
+    // A picture or blob is shown by its size; its bytes are no text.
+    const int32_t blob_type = qm_BlobType(field.name.c_str());
+    if (blob_type < 0) return std::nullopt;
+    if (blob_type > 0) {
+      const int32_t size = qm_GetBlobLength(field.name.c_str());
+      if (size < 0) return std::nullopt;
+      return "<blob " + std::to_string(size) + " bytes>";
+    }
+  }
   size_t wanted = static_cast<size_t>(field.width) + 1;
   for (;;) {
     if (buffer.size() < wanted) buffer.resize(wanted);

@@ -18,6 +18,8 @@ int RunDelete(const CommandArgs& args);
 int RunRecall(const CommandArgs& args);
 int RunPack(const CommandArgs& args);
 int RunZap(const CommandArgs& args);
+int RunPutBlob(const CommandArgs& args);
+int RunGetBlob(const CommandArgs& args);
 
 struct Command {
   std::string_view name;

@@ -217,10 +217,70 @@ TEST_F(QrdCommandTest, EngineErrorsArePrintedWithTheirNumber) {
   EXPECT_EQ(result.err.rfind("error 3000: ", 0), 0u) << result.err;
 }
 
+TEST_F(QrdCommandTest, MemoTextsAndBlobsInDumps) {
+  Ok({"create", table_, "NAME:C:8", "NOTE:M"});
+  Ok({"append", table_, "NAME=Haus", "NOTE=house, home\n\"Gebäude\""});
+  Ok({"append", table_, "NAME=leer"});
+  Ok({"append", table_, "NAME=Ton"});
+
+  // Any bytes go in, including the DBT end mark and zeros.
+  std::string sound = "RIFF";
+  for (int i = 0; i < 1000; ++i) sound += static_cast<char>(i % 256);
+  sound += '\x1A';
+  const std::string in_file = (dir_ / "in.wav").string();
+  std::ofstream(in_file, std::ios::binary) << sound;
+  EXPECT_EQ(Ok({"put-blob", table_, "3", "note", in_file}), "record 3 NOTE: 1005 bytes stored\n");
+
+  EXPECT_EQ(Ok({"dump", table_, "--csv"}),
+            "NAME,NOTE\r\n"
+            "Haus,\"house, home\n\"\"Gebäude\"\"\"\r\n"
+            "leer,\r\n"
+            "Ton,<blob 1005 bytes>\r\n");
+  EXPECT_EQ(Ok({"dump", table_, "--tsv"}),
+            "NAME\tNOTE\nHaus\thouse, home\\n\"Gebäude\"\nleer\t\nTon\t<blob 1005 bytes>\n");
+  EXPECT_EQ(Ok({"dump", table_}),
+            "1   Haus | house, home\\n\"Gebäude\"\n2   leer | \n3   Ton | <blob 1005 bytes>\n");
+
+  const std::string out_file = (dir_ / "out.wav").string();
+  EXPECT_EQ(Ok({"get-blob", table_, "3", "NOTE", out_file}),
+            "record 3 NOTE: 1005 bytes written to " + out_file + "\n");
+  EXPECT_EQ(ReadFile(out_file), sound);
+}
+
+TEST_F(QrdCommandTest, BlobCommandsRefuseWhatHoldsNoBlob) {
+  Ok({"create", table_, "NAME:C:8", "NOTE:M"});
+  Ok({"append", table_, "NAME=Haus", "NOTE=text"});
+  const std::string empty_file = (dir_ / "empty").string();
+  std::ofstream(empty_file, std::ios::binary).flush();
+  const std::string out_file = (dir_ / "out").string();
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* message;
+  } cases[] = {
+      {{"get-blob", table_, "1", "NOTE", out_file}, 1, "error 650: "},
+      {{"put-blob", table_, "1", "NOTE", empty_file}, 1, "error 2300: "},
+      {{"put-blob", table_, "1", "NOTE", (dir_ / "missing").string()}, 1, "error 1800: "},
+      {{"put-blob", table_, "1", "NAME", empty_file}, 2, "field NAME is not a memo field"},
+      {{"get-blob", table_, "1", "COLOUR", out_file}, 2, "the table has no field COLOUR"},
+      {{"get-blob", table_, "2", "NOTE", out_file}, 2, "there is no record 2"},
+      {{"get-blob", table_, "x", "NOTE", out_file}, 2, "'x' is not a record number"},
+      {{"put-blob", table_, "1", "NOTE"}, 2, "expected TABLE RECNO FIELD FILE"},
+  };
+  for (const auto& c : cases) {
+    RunResult result = Run(c.args);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.message << ": " << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(fs::exists(out_file));
+  EXPECT_EQ(Ok({"dump", table_, "--tsv"}), "NAME\tNOTE\nHaus\ttext\n");
+}
+
 TEST_F(QrdCommandTest, HelpAndUnknownCommands) {
   RunResult result = Run({"--help"});
   EXPECT_EQ(result.exit_code, 0);
-  for (const char* command : {"info", "create", "dump", "append", "delete", "recall", "pack", "zap"}) {
+  for (const char* command : {"info", "create", "dump", "append", "delete", "recall", "pack", "zap",
+                              "put-blob", "get-blob"}) {
     EXPECT_NE(result.out.find(std::string("  ") + command + " TABLE"), std::string::npos)
         << command;
   }

@@ -32,7 +32,9 @@ const std::vector<Command>& AllCommands() {
        "  --tsv      tab-separated values with a header row; tab, newline, CR and\n"
        "             backslash are written as \\t \\n \\r \\\\\n"
        "Without --csv or --tsv each line is the record number and the values\n"
-       "separated by ' | '. Output is UTF-8; the table holds Windows-1252."},
+       "separated by ' | '. Memo texts are shown whole (quoted or escaped like\n"
+       "any value); a picture or blob in a memo field shows as <blob N bytes>.\n"
+       "Output is UTF-8; the table holds Windows-1252."},
       {"append", RunAppend, "append TABLE FIELD=VALUE...", "append one record",
        "Appends one record with the given values; fields not named stay blank.\n"
        "Values: text (UTF-8, stored as Windows-1252), numbers like -12.5, dates\n"
@@ -49,6 +51,19 @@ const std::vector<Command>& AllCommands() {
        "Removes every deleted record and closes the gaps; the table must not be\n"
        "in use elsewhere. Progress is shown on standard error when it is a\n"
        "terminal."},
+      {"put-blob", RunPutBlob, "put-blob TABLE RECNO FIELD FILE",
+       "store a file as a blob in a memo field",
+       "Stores the whole of FILE (any bytes, at least one) as a blob in the memo\n"
+       "field FIELD of record RECNO, replacing what the field held. The bytes go\n"
+       "to the .DBT file beside the table; 'qrd dump' shows the field as\n"
+       "<blob N bytes> and 'qrd get-blob' writes them out again.\n"
+       "Example: qrd put-blob T.DBF 3 NOTE haus.wav"},
+      {"get-blob", RunGetBlob, "get-blob TABLE RECNO FIELD FILE",
+       "write a blob of a memo field to a file",
+       "Writes the picture or blob held in the memo field FIELD of record RECNO\n"
+       "to FILE, replacing FILE. A field holding a memo text or nothing is no\n"
+       "blob (error 650).\n"
+       "Example: qrd get-blob T.DBF 3 NOTE haus.wav"},
       {"zap", RunZap, "zap TABLE", "remove all records",
        "Removes every record, keeping the fields. The table must not be in use\n"
        "elsewhere."},

@@ -1,6 +1,9 @@
 #include "tools/qrd/open_table.h"
 
+#include <cctype>
 #include <cstdio>
+
+#include "tools/qrd/table_text.h"
 
 namespace qrd {
 int ReportEngineError(std::string_view what) {
@@ -69,6 +72,29 @@ std::optional<FieldInfo> OpenTable::FindField(const std::string& name) const {
     if (field.name == name) return field;
   }
   return std::nullopt;
+}
+
+std::optional<FieldInfo> OpenTable::NamedField(std::string_view command,
+                                               std::string_view name) const {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::optional<std::string> table_name = Utf8ToTable(upper);
+  std::optional<FieldInfo> field = table_name ? FindField(*table_name) : std::nullopt;
+  if (!field) ReportUsageError(command, "the table has no field " + upper);
+  return field;
+}
+
+int OpenTable::GoTo(std::string_view command, int32_t recno) const {
+  qm_Select(area_);
+  const int32_t count = qm_RecCount();
+  if (EngineFailed()) return ReportEngineError("cannot count the records");
+  if (recno > count) {
+    return ReportUsageError(command, "there is no record " + std::to_string(recno) +
+                                         "; the table has " + std::to_string(count) + " records");
+  }
+  qm_Go(recno);
+  if (EngineFailed()) return ReportEngineError("cannot read record " + std::to_string(recno));
+  return kExitOk;
 }
 
 }  // namespace qrd

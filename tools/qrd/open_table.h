@@ -60,6 +60,15 @@ class OpenTable {
   // The field of that name (upper case), if the table has one.
   std::optional<FieldInfo> FindField(const std::string& name) const;
 
+  // The field named on the command line (UTF-8, any letter case). When the
+  // table has none, reports a usage error of `command` and returns nothing.
+  std::optional<FieldInfo> NamedField(std::string_view command, std::string_view name) const;
+
+  // Moves to record `recno`. Returns kExitOk, or the exit code after
+  // reporting: a usage error of `command` when the table has fewer
+  // records, the engine's error when it failed.
+  int GoTo(std::string_view command, int32_t recno) const;
+
  private:
   explicit OpenTable(int32_t area) : area_(area) {}
   int32_t area_ = 0;

@@ -1,0 +1,253 @@
+// Adding and deleting keys: page splits at every position, emptied pages,
+// a randomised comparison with a sorted model, and two work areas sharing
+// one index.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/dbf/record_access.h"
+#include "driver/files/file_layer.h"
+#include "driver/frame/exports.h"
+#include "driver/ntx/invariant_check.h"
+#include "driver/ntx/key_maintenance.h"
+#include "driver/ntx/key_search.h"
+#include "driver/ntx/ntx_io.h"
+#include "driver/ntx/ntx_page.h"
+#include "driver/ntx/ntx_test_support.h"
+#include "driver/ntx/order_navigation.h"
+#include "driver/ntx/order_sync.h"
+
+namespace qrd::ntx {
+namespace {
+
+using namespace ::qrd::ntx::testing;
+
+class KeyMaintenance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = dbf::testing::ScratchDir();
+    wa_ = engine_.NewWorkArea(1);
+    ASSERT_EQ(dbf::testing::CreateTable(wa_, dir_ + "T.DBF", {dbf::testing::Char("NAME", 10)}), 1);
+  }
+
+  OrderState& Open(const IndexSpec& spec) {
+    WriteEmptyIndex(dir_ + "K.NTX", spec);
+    EXPECT_EQ(AddOrder(wa_, dir_ + "K.NTX"), 1);
+    return *CurrentOrder(*dbf::StateOf(wa_));
+  }
+
+  std::vector<uint8_t> ReadPageAt(OrderState& order, uint32_t offset) {
+    std::vector<uint8_t> page(kPageSize);
+    EXPECT_TRUE(ReadPage(order, offset, page.data()));
+    return page;
+  }
+
+  qrd::testing::FakeEngine engine_;
+  std::string dir_;
+  WORKAREA* wa_ = nullptr;
+};
+
+std::string KeyText(const uint8_t* key, int size) {
+  return std::string(reinterpret_cast<const char*>(key), size);
+}
+
+TEST_F(KeyMaintenance, FullPagePromotesTheMiddleOfMaxPlusOneKeys) {
+  // 50 keys fill a root leaf (key size 10); the 51st at a position below,
+  // at and above half page splits it.
+  for (int position : {3, 24, 25, 26, 40, 0, 50}) {
+    SCOPED_TRACE(position);
+    OrderState& order = Open(IndexSpec{});
+    std::vector<std::string> keys;
+    for (int i = 0; i < 50; ++i) {
+      char text[16];
+      std::snprintf(text, sizeof text, "K%03d", 2 * i + 2);
+      keys.push_back(PaddedKeyText(text));
+      ASSERT_EQ(KeyAdd(order, PaddedKey(text, 10).data(), i + 1, false), kKeyAdded);
+    }
+    ASSERT_EQ(Flush(order), 0);
+    ASSERT_EQ(PageCount(ReadPageAt(order, HeaderRoot(order.header)).data()), 50);
+    char text[16];
+    std::snprintf(text, sizeof text, "K%03d", 2 * position + 1);  // lands at `position`
+    ASSERT_EQ(KeyAdd(order, PaddedKey(text, 10).data(), 99, false), kKeyAdded);
+    ASSERT_EQ(Flush(order), 0);
+    keys.insert(keys.begin() + position, PaddedKeyText(text));
+
+    const std::vector<uint8_t> root = ReadPageAt(order, HeaderRoot(order.header));
+    ASSERT_EQ(PageCount(root.data()), 1);
+    EXPECT_EQ(KeyText(ItemKey(ItemAt(root.data(), 0)), 10), keys[25]);
+    const std::vector<uint8_t> lower = ReadPageAt(order, ItemLeftPage(ItemAt(root.data(), 0)));
+    const std::vector<uint8_t> upper = ReadPageAt(order, ItemLeftPage(ItemAt(root.data(), 1)));
+    ASSERT_EQ(PageCount(lower.data()), 25);
+    ASSERT_EQ(PageCount(upper.data()), 25);
+    for (int i = 0; i < 25; ++i) {
+      EXPECT_EQ(KeyText(ItemKey(ItemAt(lower.data(), i)), 10), keys[i]);
+      EXPECT_EQ(KeyText(ItemKey(ItemAt(upper.data(), i)), 10), keys[26 + i]);
+    }
+    // The new pages went to the end of the file: lower half, then the root.
+    EXPECT_EQ(ItemLeftPage(ItemAt(root.data(), 0)), 2u * kPageSize);
+    EXPECT_EQ(HeaderRoot(order.header), 3u * kPageSize);
+    EXPECT_TRUE(CheckTree(order).ok);
+    ASSERT_EQ(dbfOrderListClear(wa_), 1);
+  }
+}
+
+// Random adds and deletes against a sorted model, checked by walking every page.
+struct ModelCase {
+  uint16_t keySize;
+  bool descending;
+  int operations;
+  unsigned seed;
+};
+
+class KeyMaintenanceModel : public KeyMaintenance,
+                            public ::testing::WithParamInterface<ModelCase> {};
+
+TEST_P(KeyMaintenanceModel, MatchesASortedModel) {
+  const ModelCase c = GetParam();
+  IndexSpec spec;
+  spec.keySize = c.keySize;
+  spec.descending = c.descending;
+  OrderState& order = Open(spec);
+  std::mt19937 random(c.seed);
+  std::multimap<std::string, uint32_t> model;
+  auto randomKey = [&]() {
+    std::string k(c.keySize, ' ');
+    const int length = 1 + static_cast<int>(random() % 3);
+    for (int i = 0; i < length; ++i) k[i] = static_cast<char>('A' + random() % 4);
+    k[c.keySize - 1] = static_cast<char>('a' + random() % 3);
+    return k;
+  };
+  auto check = [&](int step) {
+    ASSERT_EQ(Flush(order), 0);
+    TreeReport report = CheckTree(order);
+    ASSERT_TRUE(report.ok) << "after step " << step << ": " << report.problem;
+    ASSERT_EQ(report.entries.size(), model.size()) << step;
+    std::vector<std::pair<std::string, uint32_t>> stored, expected(model.begin(), model.end());
+    for (const IndexEntry& e : report.entries) stored.emplace_back(e.key, e.recno);
+    std::vector<std::string> keysInOrder;
+    for (const auto& e : stored) keysInOrder.push_back(e.first);
+    std::vector<std::string> sortedKeys = keysInOrder;
+    std::sort(sortedKeys.begin(), sortedKeys.end());
+    if (c.descending) std::reverse(sortedKeys.begin(), sortedKeys.end());
+    ASSERT_EQ(keysInOrder, sortedKeys) << step;
+    std::sort(stored.begin(), stored.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(stored, expected) << step;
+  };
+  for (int step = 0; step < c.operations; ++step) {
+    const bool add = model.empty() || random() % 100 < 60;
+    if (add) {
+      const std::string key = randomKey();
+      const uint32_t recno = 1 + random() % 400;
+      ASSERT_EQ(KeyAdd(order, reinterpret_cast<const uint8_t*>(key.data()), recno, false), kKeyAdded);
+      model.emplace(key, recno);
+    } else if (random() % 10 == 0) {
+      // An entry that is not there.
+      const std::string key = randomKey();
+      const uint32_t recno = 1000 + random() % 10;
+      ASSERT_EQ(KeyDelete(order, reinterpret_cast<const uint8_t*>(key.data()), recno), 1);
+    } else {
+      auto it = model.begin();
+      std::advance(it, random() % model.size());
+      ASSERT_EQ(KeyDelete(order, reinterpret_cast<const uint8_t*>(it->first.data()), it->second), 0)
+          << "step " << step;
+      model.erase(it);
+    }
+    if (step % 25 == 0) check(step);
+  }
+  check(c.operations);
+  // Deleting every key leaves a valid empty order; the file never shrinks.
+  const int64_t size = files::Size(order.file);
+  while (!model.empty()) {
+    auto it = model.begin();
+    std::advance(it, random() % model.size());
+    ASSERT_EQ(KeyDelete(order, reinterpret_cast<const uint8_t*>(it->first.data()), it->second), 0);
+    model.erase(it);
+    if (model.size() % 50 == 0) check(-1);
+  }
+  check(-2);
+  EXPECT_EQ(PageCount(ReadPageAt(order, HeaderRoot(order.header)).data()), 0);
+  EXPECT_EQ(files::Size(order.file), size);
+  EXPECT_EQ(FirstKey(order), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometries, KeyMaintenanceModel,
+                         ::testing::Values(ModelCase{330, false, 1500, 1},   // 2 keys a page
+                                           ModelCase{100, false, 2000, 2},   // 8 keys a page
+                                           ModelCase{10, false, 4000, 3},    // 50 keys a page
+                                           ModelCase{24, true, 2500, 4}));
+
+TEST_F(KeyMaintenance, ForConditionDecidesMembershipAndCountsKeys) {
+  IndexSpec spec;
+  spec.signature = kSignatureFor;
+  spec.forExpression = "NAME > \"M\"";
+  OrderState& order = Open(spec);
+  ASSERT_TRUE(order.hasFor);
+  for (const char* n : {"APPLE", "PEAR", "KIWI", "PLUM", "ZUCCHINI"}) {
+    dbf::testing::AppendRecord(wa_, n);
+    ASSERT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
+  }
+  ASSERT_EQ(Flush(order), 0);
+  EXPECT_EQ(WalkForward(wa_, 10), (std::vector<std::string>{"PEAR      ", "PLUM      ", "ZUCCHINI  "}));
+  EXPECT_EQ(HeaderForKeyCount(order.header), 3u);
+  uint16_t kind = 0;
+  EXPECT_EQ(dbfOrderInfo(wa_, 5, &kind), 1);
+  EXPECT_EQ(kind, 3);
+  char text[300] = {};
+  EXPECT_EQ(dbfOrderInfo(wa_, 11, text), 1);
+  EXPECT_STREQ(text, "NAME > \"M\"");
+  TreeReport report = CheckTree(order);
+  CheckEntriesAgainstTable(order, report);
+  EXPECT_TRUE(report.ok) << report.problem;
+}
+
+TEST_F(KeyMaintenance, TwoSharedAreasSeeEachOthersKeys) {
+  ASSERT_EQ(dbfClose(wa_), 1);
+  WriteEmptyIndex(dir_ + "S.NTX", IndexSpec{});
+  WORKAREA* writer = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", true, false, "W");
+  WORKAREA* reader = dbf::testing::OpenTable(engine_, 2, dir_ + "T.DBF", true, false, "R");
+  ASSERT_NE(writer, nullptr);
+  ASSERT_NE(reader, nullptr);
+  ASSERT_EQ(AddOrder(writer, dir_ + "S.NTX"), 1);
+  ASSERT_EQ(AddOrder(reader, dir_ + "s.ntx"), 1);
+  auto append = [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "N%04d", (i * 37) % 1000);
+      dbf::testing::AppendRecord(writer, name);
+      ASSERT_TRUE(dbf::CommitPending(writer, *dbf::StateOf(writer)));
+    }
+  };
+  append(0, 150);
+  std::vector<std::string> seen = WalkForward(reader, 10);
+  ASSERT_EQ(seen.size(), 150u);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  // The reader stands in the middle while the writer splits pages under it.
+  dbf::TableState& readerState = *dbf::StateOf(reader);
+  ASSERT_TRUE(OrderGoEdge(reader, readerState, true));
+  ASSERT_TRUE(OrderRawSkip(reader, readerState, 75));
+  ASSERT_TRUE(dbf::LoadCurrent(reader, readerState));
+  const std::string middle = CurrentKeyField(reader, 10);
+  append(150, 400);
+  ASSERT_TRUE(OrderRawSkip(reader, readerState, 1));
+  ASSERT_TRUE(dbf::LoadCurrent(reader, readerState));
+  EXPECT_GE(CurrentKeyField(reader, 10), middle);
+  seen = WalkForward(reader, 10);
+  ASSERT_EQ(seen.size(), 400u);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  OrderState& readerOrder = *CurrentOrder(readerState);
+  EXPECT_EQ(readerOrder.locked, 0u);  // every operation released the lock byte
+  TreeReport report = CheckTree(readerOrder);
+  CheckEntriesAgainstTable(readerOrder, report);
+  EXPECT_TRUE(report.ok) << report.problem;
+  EXPECT_EQ(dbfClose(reader), 1);
+  EXPECT_EQ(dbfClose(writer), 1);
+}
+
+}  // namespace
+}  // namespace qrd::ntx

@@ -1,0 +1,63 @@
+#include "tools/dictbuild/table_entries.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "app/lookup/search_key.h"
+
+namespace rure::dictbuild {
+namespace {
+
+constexpr char kEllipsis = '\x85';  // "…" in Windows-1252
+
+auto OrderKey(const lookup::DictionaryEntry& e) {
+  return std::tie(e.wi1, e.w1, e.wa, e.wi2, e.w2, e.ww1, e.ww2);
+}
+
+}  // namespace
+
+std::string FitToWidth(const std::string& ansi, size_t width) {
+  if (ansi.size() <= width || width < 2) return ansi.substr(0, std::min(ansi.size(), width));
+  size_t cut = width - 1;
+  const size_t blank = ansi.rfind(' ', cut);
+  if (blank != std::string::npos && blank >= width - width / 4) cut = blank;
+  std::string out = ansi.substr(0, cut);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  out.push_back(kEllipsis);
+  return out;
+}
+
+bool StoredBefore(const lookup::DictionaryEntry& a, const lookup::DictionaryEntry& b) {
+  return OrderKey(a) < OrderKey(b);
+}
+
+std::vector<lookup::DictionaryEntry> MakeTableEntries(const SourceEntries& source,
+                                                      const LanguageNames& languages,
+                                                      AnsiConversion& conversion,
+                                                      EntryCounts& counts) {
+  std::vector<lookup::DictionaryEntry> entries;
+  entries.reserve(source.size());
+  for (const SourceEntry& s : source) {
+    lookup::DictionaryEntry e;
+    const std::string w1 = conversion.Convert(s.mother);
+    const std::string w2 = conversion.Convert(s.foreign);
+    e.w1 = FitToWidth(w1, kWordWidth);
+    e.w2 = FitToWidth(w2, kWordWidth);
+    counts.shortened += (e.w1.size() != w1.size()) + (e.w2.size() != w2.size());
+    // The keys come from the stored words, so that a lookup of a stored
+    // word always finds its own entry.
+    e.wi1 = lookup::MakeSearchKey(e.w1, languages.mother);
+    e.wi2 = lookup::MakeSearchKey(e.w2, languages.foreign);
+    e.wa = s.wordType;
+    entries.push_back(std::move(e));
+  }
+  std::sort(entries.begin(), entries.end(), StoredBefore);
+  const auto end = std::unique(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return OrderKey(a) == OrderKey(b);
+  });
+  counts.duplicates += entries.end() - end;
+  entries.erase(end, entries.end());
+  return entries;
+}
+
+}  // namespace rure::dictbuild
