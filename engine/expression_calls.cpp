@@ -1,6 +1,8 @@
 // Expressions of the xBase language compiled and evaluated by the driver
 // against the current records of the open tables.
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "engine/driver_loader.h"

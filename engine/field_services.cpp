@@ -62,4 +62,17 @@ uint16_t QRD_CALL AliasToAreaService(const char* alias) {
   return static_cast<uint16_t>(AreaOfAlias(alias));
 }
 
+char* QRD_CALL MemoTextService(const char* fieldName) {
+  int number = FieldNumber(SelectedArea(), fieldName);
+  if (number == 0) return nullptr;
+  return ReadMemoCopy(WorkAreaOf(SelectedArea()), number, 0);
+}
+
+void QRD_CALL DescendKeyService(TaskContext*, char* text) {
+  if (text == nullptr) return;
+  for (auto* byte = reinterpret_cast<unsigned char*>(text); *byte != 0; ++byte) {
+    *byte = static_cast<unsigned char>(256 - *byte);
+  }
+}
+
 }  // namespace qm

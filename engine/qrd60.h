@@ -165,6 +165,105 @@ QM_API int32_t qm_PutBlob(const char* name, const void* data, int32_t length);
 // Other codes fail with 2800. Returns 1, or 0 on failure.
 QM_API int32_t qm_Replace(const char* name, int32_t type, const void* value);
 
+// Expressions of the xBase language (fields, operators, functions such as
+// UPPER(), SUBSTR(), DTOS(), IIF()), compiled against the selected table
+// and evaluated against the current records. Fields of other open tables
+// are reached as ALIAS->FIELD.
+struct QmExpression;
+// Compiles the text; null on failure with the driver's error kept (for
+// example 7400 for an unknown field, whose text holds the rest of the
+// expression from where the error was found). An expression with "=>" or
+// "=<" compiles as ">=" or "<=" and leaves the warning 7900 as the last
+// error. The expression stays usable while the tables it names are open;
+// free it with qm_FreeCompiled.
+QM_API QmExpression* qm_Compile(const char* text);
+// After a failed qm_Compile: the 0-based place in the text where the error
+// was found, or -1 when the driver's error names no place (unknown alias
+// or function, wrong parameter count or types).
+QM_API int32_t qm_ErrorPosition();
+// Evaluates against the current records and hands out the result as text:
+// characters as they are, numbers in short decimal form ("12.5", "3"),
+// dates as CCYYMMDD (empty for a blank date), logicals as T or F. type (when
+// not null) receives the result's type letter: C, N, D or L. The buffer
+// receives at most size - 1 bytes and a zero; returns the text's full
+// length, or -1 on failure.
+QM_API int32_t qm_Eval(QmExpression* expression, char* buffer, int32_t size, char* type);
+// Evaluates a logical expression: 1 true, 0 false, -1 on failure (6700 when
+// the result is not logical).
+QM_API int32_t qm_EvalBool(QmExpression* expression);
+// Frees a compiled expression; null is ignored.
+QM_API void qm_FreeCompiled(QmExpression* expression);
+
+// Orders: NTX index files on the selected table. Each open order has a
+// number (1 for the first opened, then one more for each; numbers are not
+// reused while the table is open); 0 stands for natural (record number)
+// order. Changed records update every open order.
+//
+// Tags: a table opened with QM_NSX or QM_NSX_DBT opens its tags with it.
+// They are the NTX files listed in the side file "<TABLE>.TAG" beside the
+// table (the table's path with its extension replaced by .TAG), one file
+// name per line, a name without a directory lying in the table's
+// directory; they get the order numbers 1, 2 ... in the list's order, and
+// the table starts in natural order. qm_IndexCreate on such a table adds the
+// new file to the list. A listed file that cannot be opened makes the open
+// fail. A list was chosen over a naming rule for index files so that any
+// NTX file can be a tag, stray index files are never taken up, and the tag
+// numbers stay the same from one open to the next.
+//
+// Opens an index file (".NTX" is added to a name without extension); it
+// becomes the current order. Returns its number, or 0 on failure. A file
+// already open on the table just becomes current again.
+QM_API int32_t qm_IndexOpen(const char* file);
+// Builds a new index file from the key expression (replacing the file) and
+// opens it as the current order, positioned on its first key. Only records
+// for which the FOR condition is true get a key (null or empty: all);
+// unique keeps only the first record of equal keys; descending orders the
+// keys from high to low. Returns the order number, or 0 on failure (6800
+// for a key that does not compile).
+QM_API int32_t qm_IndexCreate(const char* file, const char* key, const char* forCondition,
+                              int32_t unique, int32_t descending);
+// Closes order n (0: every order of the table); 1, or 0 on failure. When the
+// current order is closed the table falls back to natural order.
+QM_API int32_t qm_IndexClose(int32_t order);
+// Rebuilds every open order of the table from its records; 1, or 0.
+QM_API int32_t qm_Reindex();
+// Makes order n current (0: natural order) and keeps the record. Returns
+// the previously current order's number, or -1 on failure (5700 for an
+// order that is not open).
+QM_API int32_t qm_SetOrder(int32_t order);
+// The current order's number, 0 in natural order.
+QM_API int32_t qm_IndexOrd();
+// The tag name of order n (0: the current order): the index file's name
+// without directory and extension, upper case; empty when there is no such
+// order. Valid until the next call.
+QM_API const char* qm_TagName(int32_t order);
+// The full path of order n's index file (0: the current order), empty when
+// there is no such order. Valid until the next call.
+QM_API const char* qm_IndexName(int32_t order);
+// The number of the open order whose tag name is `tag` (case-insensitive,
+// with or without the file extension), 0 when there is none.
+QM_API int32_t qm_TagArea(const char* tag);
+// The key expression of the current order into the buffer (at most size - 1
+// bytes and a zero); returns its length, or -1 without a current order.
+QM_API int32_t qm_IndexKey(char* buffer, int32_t size);
+// Seeks the key (table text; for number orders a number as text, for date
+// orders CCYYMMDD) in the current order. A key shorter than the order's
+// keys finds the first key starting with it, unless qm_SetExact is on. With
+// qm_SetSoftSeek on, a key that is not found leaves the table on the next
+// greater key instead of at the end. Returns 1 when found, else 0 (also on
+// failure, with 5700 when there is no current order).
+QM_API int32_t qm_Seek(const char* key);
+// Checks an index file against the selected table: the tree as stored
+// (every page readable, counts and slots in range, keys in order and within
+// the keys above them) and its entries against the records (each key is
+// its record's key; every record has one unless the order has a FOR
+// condition or is unique). The report (at most size - 1 bytes and a zero)
+// describes the order checked or the first problem found. Returns 1 when
+// the index is sound, 0 when a problem was found, -1 when the check could
+// not be done (8150 when the driver offers no order check). The table keeps
+// its order and record; a file opened for the check is closed again.
+QM_API int32_t qm_IndexCheck(const char* file, char* buffer, int32_t size);
+
 // Table information. Text items (path, alias, last update formatted with the
 // date picture) are copied into the buffer (at most size - 1 bytes and a
 // zero) and their length returned; number items are returned. For

@@ -54,6 +54,8 @@ EngineServices MakeServices() {
   services.raiseErrorText = RaiseErrorTextService;
   services.release = ReleaseService;
   services.raiseError = RaiseErrorService;
+  services.memoText = MemoTextService;
+  services.descendKey = DescendKeyService;
   services.stringById = StringById;
   return services;
 }

@@ -3,12 +3,12 @@
 //
 // Provided: 0 find character, 3 key comparison (byte order; key translation
 // stays off, so slots 1 and 2 are never called), 4/5/28 memory, 17 current
-// task, 23/31 errors, 34 string by identifier, and the field and alias
-// services 6, 7, 9, 13, 19, 20, 21 and 22 on the current area.
-// Not provided yet (null): 1, 2, 8, 10, 11, 12, 15, 16, 24 to 27, 29, 32,
-// 33 — their users (relations, scopes, query bitmaps, the filter builder,
-// memo fields in expressions, descending keys) are not part of the driver
-// yet.
+// task, 23/31 errors, 34 string by identifier, the field and alias
+// services 6, 7, 9, 13, 19, 20, 21 and 22 on the current area, 32 memo text
+// and 33 descending keys.
+// Not provided yet (null): 1, 2, 8, 10, 11, 12, 15, 16, 24 to 27, 29 —
+// their users (relations, scopes, query bitmaps, the filter builder) are not
+// part of the driver yet.
 #pragma once
 
 #include "driver/frame/engine_services.h"

@@ -8,6 +8,7 @@
 #include "engine/driver_loader.h"
 #include "engine/errors.h"
 #include "engine/field_layout.h"
+#include "engine/orders.h"
 #include "engine/qrd60.h"
 #include "engine/task_context.h"
 #include "engine/work_areas.h"
@@ -77,11 +78,14 @@ void AbandonArea(const Driver& driver, int area, int previousSelection) {
   Task().currentArea = static_cast<uint16_t>(previousSelection);
 }
 
-// Reads the field layout of a freshly opened table and moves to its first
-// record. On failure the table is closed and the area given back.
-int32_t FinishOpen(const Driver& driver, int area, int previousSelection) {
+bool HasTags(int32_t driverCode) { return driverCode == QM_NSX || driverCode == QM_NSX_DBT; }
+
+// Reads the field layout of a freshly opened table, opens its tags when it
+// has them and moves to its first record. On failure the table is closed and
+// the area given back.
+int32_t FinishOpen(const Driver& driver, int area, int previousSelection, bool withTags) {
   WORKAREA* wa = WorkAreaOf(area);
-  if (!ReadFieldLayout(wa, &RecordOf(area)->fields)) {
+  if (!ReadFieldLayout(wa, &RecordOf(area)->fields) || (withTags && !OpenTags(driver, area))) {
     AbandonArea(driver, area, previousSelection);
     return 0;
   }
@@ -112,11 +116,12 @@ QM_API int32_t qm_UseEx(const char* path, const char* alias, int32_t openMode, i
   info.alias = name.c_str();
   info.shared = openMode == QM_EXCLUSIVE ? 0 : 1;
   info.readOnly = openMode == QM_READONLY ? 1 : 0;
+  RecordOf(area)->path = path;
   if (driver->Call<kSlot_dbfOpen>(WorkAreaOf(area), &info) == 0) {
     AbandonArea(*driver, area, previous);
     return 0;
   }
-  return FinishOpen(*driver, area, previous);
+  return FinishOpen(*driver, area, previous, HasTags(driverCode));
 }
 
 QM_API int32_t qm_Create(const char* path, const char* alias, int32_t fieldCount,
@@ -134,6 +139,7 @@ QM_API int32_t qm_Create(const char* path, const char* alias, int32_t fieldCount
   int area = ClaimArea(driverCode);
   if (area == 0) return 0;
   WORKAREA* wa = WorkAreaOf(area);
+  RecordOf(area)->path = path;
   DBOPENINFO info{};
   info.areaNumber = static_cast<uint16_t>(area);
   info.fileName = path;
@@ -154,7 +160,7 @@ QM_API int32_t qm_Create(const char* path, const char* alias, int32_t fieldCount
     AbandonArea(*driver, area, previous);
     return 0;
   }
-  return FinishOpen(*driver, area, previous);
+  return FinishOpen(*driver, area, previous, false);
 }
 
 QM_API int32_t qm_Close() {

@@ -24,7 +24,9 @@ struct ProgressSink;
 
 struct AreaRecord {
   int driverCode = 0;
+  std::string path;         // the table's path as the caller gave it
   std::vector<FieldInfo> fields;
+  std::vector<int> orders;  // numbers of the open orders, in opening order
   std::unique_ptr<ProgressSink> progress;
 };
 

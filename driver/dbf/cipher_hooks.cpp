@@ -1,18 +1,18 @@
-// Record encryption. Records are stored plain unless the work area holds a
-// password; encrypted tables need the cipher of the encryption layer, and
-// without it a record is neither written as plain text marked encrypted
-// nor handed out undecrypted: the operation is refused.
+// Record encryption: the body of a record (every byte after the status
+// byte) passes through the table cipher under the work area's record key.
 #include "driver/dbf/table_hooks.h"
-#include "driver/frame/errors.h"
+#include "driver/files/cipher.h"
 
 namespace qrd::dbf {
 
-bool EncryptRecordBody(const WORKAREA* wa, uint8_t*, uint16_t) {
-  return !PasswordSet(wa) || RaiseErrorText(kErrUnsupported, "record encryption");
+bool EncryptRecordBody(const WORKAREA* wa, uint8_t* image, uint16_t length) {
+  if (PasswordSet(wa) && length > 1) files::EncryptBytes(wa->password, image + 1, length - 1u);
+  return true;
 }
 
-bool DecryptRecordBody(const WORKAREA* wa, uint8_t*, uint16_t) {
-  return !PasswordSet(wa) || RaiseErrorText(kErrUnsupported, "record encryption");
+bool DecryptRecordBody(const WORKAREA* wa, uint8_t* image, uint16_t length) {
+  if (PasswordSet(wa) && length > 1) files::DecryptBytes(wa->password, image + 1, length - 1u);
+  return true;
 }
 
 }  // namespace qrd::dbf

@@ -1,11 +1,13 @@
-// Moving through the table in natural record order: dbfSkip, dbfSkipFilter,
-// dbfGoTop and dbfGoBottom. A record is visible unless the task hides
+// Moving through the table: dbfSkip, dbfSkipFilter, dbfGoTop and
+// dbfGoBottom, in the current order's key order when one is selected and in
+// natural record order otherwise. A record is visible unless the task hides
 // deleted records and it is deleted.
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
 #include "driver/frame/preparation.h"
+#include "driver/ntx/order_navigation.h"
 
 namespace qrd::dbf {
 namespace {
@@ -30,8 +32,11 @@ bool IsVisible(WORKAREA* wa, TableState& state) {
 
 bool VisibilityRulesActive(const WORKAREA* wa) { return HidesDeleted(wa); }
 
-// Makes recno current and reads it.
+bool InIndexOrder(const TableState& state) { return state.currentOrder != nullptr; }
+
+// Makes recno current and reads it (and finds its key in the current order).
 bool GoToRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
+  if (InIndexOrder(state)) return ntx::GoToRecordOf(wa, state, recno);
   if (!FlushTable(wa, state)) return false;
   state.bof = false;
   state.eof = false;
@@ -65,6 +70,13 @@ void RawSkip(TableState& state, int64_t n) {
   }
 }
 
+// One raw move of n records (or keys); false after an error of the order.
+bool Step(WORKAREA* wa, TableState& state, int64_t n) {
+  if (InIndexOrder(state)) return ntx::OrderRawSkip(wa, state, n);
+  RawSkip(state, n);
+  return true;
+}
+
 // Skips |n| visible records in the direction of n.
 bool SkipVisible(WORKAREA* wa, TableState& state, int32_t n) {
   uint32_t remembered = state.recno;
@@ -84,11 +96,11 @@ bool SkipVisible(WORKAREA* wa, TableState& state, int32_t n) {
     return ok;
   };
   for (int64_t i = 0; i < steps; ++i) {
-    RawSkip(state, dir);
+    if (!Step(wa, state, dir)) return false;
     if (state.eof) return true;
     if (state.bof) return IsVisible(wa, state) || stopAtBeginning();
     while (!IsVisible(wa, state)) {
-      RawSkip(state, dir);
+      if (!Step(wa, state, dir)) return false;
       if (state.eof) return true;
       if (state.bof) return stopAtBeginning();
     }
@@ -117,7 +129,9 @@ uint16_t GoEdge(WORKAREA* wa, TableState& state, bool top) {
   state.eof = false;
   uint32_t count = RecordCount(state);
   bool ok = true;
-  if (count == 0 || QueryKnownEmpty(state)) {
+  if (InIndexOrder(state) && !QueryKnownEmpty(state)) {
+    ok = ntx::OrderGoEdge(wa, state, top);
+  } else if (count == 0 || QueryKnownEmpty(state)) {
     GoPhantom(state);
   } else if (!GoToRecord(wa, state, top ? 1 : count)) {
     ok = false;
@@ -145,8 +159,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfSkip(WORKAREA* wa, int32_t count) {
     GoPhantom(*state);
     return 1;
   }
-  RawSkip(*state, count);
-  return 1;
+  return Step(wa, *state, count) ? 1 : 0;
 }
 
 QRD_EXPORT uint16_t QRD_CALL dbfSkipFilter(WORKAREA* wa, int32_t count) {

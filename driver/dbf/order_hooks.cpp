@@ -1,45 +1,38 @@
-// The table layer's side of index maintenance. Orders are opened by the
-// index layer, which hangs them on the table state; a table without open
-// orders has no keys to maintain, release or rebuild.
+// The table layer's side of index maintenance, handed to the index layer.
+// A table without open orders has no keys to maintain, release or rebuild.
 #include "driver/dbf/table_hooks.h"
-#include "driver/frame/errors.h"
+#include "driver/ntx/build_rebuild.h"
+#include "driver/ntx/order_list.h"
+#include "driver/ntx/table_key_work.h"
 
 namespace qrd::dbf {
-namespace {
-
-// Orders hung on the table by a layer that is not part of this library.
-bool OrdersUnsupported() { return RaiseErrorText(kErrUnsupported, "index orders"); }
-
-}  // namespace
 
 bool OrdersOpen(const TableState& state) { return state.orders != nullptr; }
 
 bool ReleaseOrders(WORKAREA*, TableState& state) {
-  return !OrdersOpen(state) || OrdersUnsupported();
+  return !OrdersOpen(state) || ntx::ReleaseTableOrders(state);
 }
 
-bool OrderNeedsUpdate(const TableState&) { return false; }
+bool OrderNeedsUpdate(const TableState& state) { return ntx::TableOrdersNeedUpdate(state); }
 
-bool UpdateOrderKeys(WORKAREA*, TableState& state, bool) {
-  return !OrdersOpen(state) || OrdersUnsupported();
+bool UpdateOrderKeys(WORKAREA* wa, TableState& state, bool appendPending) {
+  return !OrdersOpen(state) || ntx::CommitKeyWork(wa, state, appendPending);
 }
 
-bool InsertAppendedKeys(WORKAREA*, TableState& state) {
-  return !OrdersOpen(state) || OrdersUnsupported();
+bool InsertAppendedKeys(WORKAREA* wa, TableState& state) {
+  return !OrdersOpen(state) || ntx::AppendKeyWork(wa, state);
 }
 
-bool RebuildOrders(WORKAREA*, TableState& state) {
-  return !OrdersOpen(state) || OrdersUnsupported();
+bool RebuildOrders(WORKAREA* wa, TableState& state) {
+  return !OrdersOpen(state) || ntx::RebuildAllOrders(wa, state);
 }
 
 bool CloseOrders(WORKAREA*, TableState& state) {
-  return !OrdersOpen(state) || OrdersUnsupported();
+  return !OrdersOpen(state) || ntx::CloseTableOrders(state);
 }
 
-void ResetOrderPositions(TableState&) {}
+void ResetOrderPositions(TableState& state) { ntx::ResetOrderState(state); }
 
-bool LocateCurrentKey(WORKAREA*, TableState& state) {
-  return state.currentOrder == nullptr || OrdersUnsupported();
-}
+bool LocateCurrentKey(WORKAREA*, TableState& state) { return ntx::LocateTableCurrentKey(state); }
 
 }  // namespace qrd::dbf

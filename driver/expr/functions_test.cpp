@@ -265,6 +265,7 @@ TEST_F(FunctionsTest, OrderFunctionsAskTheOrderLayer) {
     }
     return false;
   };
+  OrderHooks saved = InstalledOrderHooks();
   InstallOrderHooks(hooks);
   EXPECT_EQ(Eval("ORDER()").number, 2);
   EXPECT_EQ(Eval("INDEXKEY()").text, "UPPER(NAME)");
@@ -274,7 +275,7 @@ TEST_F(FunctionsTest, OrderFunctionsAskTheOrderLayer) {
   EXPECT_EQ(Eval("QKEYVAL('BYCOUNT')").number, 42.5);
   EXPECT_TRUE(Eval("QKEYVAL('BYFLAG')").logical);
   EXPECT_EQ(Eval("QKEYVAL('NONE')").text, "");
-  InstallOrderHooks(OrderHooks{});
+  InstallOrderHooks(saved);
 }
 
 }  // namespace

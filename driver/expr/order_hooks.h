@@ -1,6 +1,6 @@
 // What the expression functions ORDER(), ORDKEY(), INDEXKEY() and QKEYVAL()
-// ask of the order layer. Until the order layer installs its answers, every
-// area is in natural order and has no orders.
+// ask of the order layer. The order layer's own answers are installed from
+// the start; tests may install others.
 #pragma once
 
 #include <cstdint>

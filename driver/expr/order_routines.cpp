@@ -3,6 +3,7 @@
 
 #include "driver/dbf/dates.h"
 #include "driver/expr/order_hooks.h"
+#include "driver/ntx/expression_order_answers.h"
 #include "driver/expr/routines.h"
 #include "driver/expr/string_space.h"
 #include "driver/expr/value_text.h"
@@ -10,7 +11,7 @@
 namespace qrd::expr {
 namespace {
 
-OrderHooks g_hooks;
+OrderHooks g_hooks = ntx::ExpressionOrderAnswers();
 
 }  // namespace
 

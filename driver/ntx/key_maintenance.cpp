@@ -193,7 +193,7 @@ int FindEntry(OrderState& order, const uint8_t* key, uint32_t recno) {
   if (r < 0) return -1;
   if (r == kSearchGreater) return kEntryAbsent;
   if (r == kSearchPastEnd) return kEntryPastEnd;
-  for (;;) {
+  for (uint64_t steps = EntryLimit(order); steps > 0; --steps) {
     const uint8_t* entry = CurrentEntry(order);
     if (entry == nullptr) return kEntryOtherToEnd;
     if (CompareKeys(order, key, ItemKey(entry), keySize) != 0) return kEntryOtherRecord;
@@ -202,6 +202,7 @@ int FindEntry(OrderState& order, const uint8_t* key, uint32_t recno) {
     if (moved < 0) return -1;
     if (moved == 0) return kEntryOtherToEnd;
   }
+  return Fail(kErrOrderPageRead);
 }
 
 int KeyAdd(OrderState& order, const uint8_t* key, uint32_t recno, bool checkFor) {

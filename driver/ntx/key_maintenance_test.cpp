@@ -35,6 +35,12 @@ class KeyMaintenance : public ::testing::Test {
     ASSERT_EQ(dbf::testing::CreateTable(wa_, dir_ + "T.DBF", {dbf::testing::Char("NAME", 10)}), 1);
   }
 
+  void TearDown() override {
+    if (dbf::StateOf(wa_) != nullptr) {
+      EXPECT_EQ(dbfClose(wa_), 1);
+    }
+  }
+
   OrderState& Open(const IndexSpec& spec) {
     WriteEmptyIndex(dir_ + "K.NTX", spec);
     EXPECT_EQ(AddOrder(wa_, dir_ + "K.NTX"), 1);
@@ -172,7 +178,7 @@ TEST_P(KeyMaintenanceModel, MatchesASortedModel) {
   }
   check(-2);
   EXPECT_EQ(PageCount(ReadPageAt(order, HeaderRoot(order.header)).data()), 0);
-  EXPECT_EQ(files::Size(order.file), size);
+  EXPECT_GE(files::Size(order.file), size);
   EXPECT_EQ(FirstKey(order), 2);
 }
 

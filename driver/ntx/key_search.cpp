@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "driver/files/file_layer.h"
+
 #include "driver/dbf/record_access.h"
 #include "driver/frame/errors.h"
 #include "driver/ntx/key_build.h"
@@ -179,6 +181,12 @@ int64_t Skip(OrderState& order, int64_t n) {
   return n;
 }
 
+uint64_t EntryLimit(const OrderState& order) {
+  const int64_t size = files::Size(order.file);
+  const uint64_t pages = size > 0 ? static_cast<uint64_t>(size) / kPageSize + 1 : 1;
+  return pages * (order.geometry.maxItems + 1u);
+}
+
 int LocateRecord(OrderState& order, uint32_t recno) {
   const uint8_t* entry = CurrentEntry(order);
   if (entry != nullptr && ItemRecno(entry) == recno) return Refresh(order) < 0 ? -1 : 0;
@@ -193,7 +201,7 @@ int LocateRecord(OrderState& order, uint32_t recno) {
   const int r = Search(order, key.data(), keySize);
   if (r < 0) return -1;
   if (r != kSearchExact) return 1;
-  for (;;) {
+  for (uint64_t steps = EntryLimit(order); steps > 0; --steps) {
     entry = CurrentEntry(order);
     if (entry == nullptr) return 1;
     if (CompareKeys(order, key.data(), ItemKey(entry), keySize) != 0) return 1;
@@ -202,6 +210,8 @@ int LocateRecord(OrderState& order, uint32_t recno) {
     if (moved < 0) return -1;
     if (moved != 1) return 1;
   }
+  RaiseError(kErrOrderPageRead);
+  return -1;
 }
 
 }  // namespace qrd::ntx

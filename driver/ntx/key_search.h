@@ -31,6 +31,11 @@ int LastKey(OrderState& order);
 // |n| at either end), or -n after an error.
 int64_t Skip(OrderState& order, int64_t n);
 
+// The most entries a sound file of the order's size can hold. A walk that
+// takes more steps has met a damaged file whose pages are shared between
+// branches, and stops.
+uint64_t EntryLimit(const OrderState& order);
+
 // Positions on the entry of record recno: 0 found; 1 the record's key is not
 // in the order with this record number; -1 after an error. When recno is
 // not the table's current record, that record becomes current and is read.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/dbf/record_access.h"
+#include "driver/frame/engine_link.h"
 #include "driver/frame/exports.h"
 #include "driver/ntx/invariant_check.h"
 #include "driver/ntx/key_maintenance.h"
@@ -158,6 +159,31 @@ TEST_F(NtxOrders, PrefixSeekFollowsExactAndSoftSeek) {
       EXPECT_EQ(Name(), Padded({c.at})[0]) << c.key;
     }
   }
+}
+
+TEST_F(NtxOrders, ExpansionTableAndExtendedCompare) {
+  ASSERT_EQ(Index("N.NTX", {}), 1);
+  for (const char* n : {"AEPFEL", "BIRNE", "AFFE"}) Append(n);
+  // 256 16-bit entries, then the 512-byte second table: 0xC4 expands to "AE".
+  std::vector<uint8_t> table(1024, 0);
+  Put16(table.data() + 2 * 0xC4, static_cast<uint16_t>('E' << 8 | 1));
+  table[512 + 2 * 0xC4] = 'A';
+  TaskContext& task = engine_.task();
+  task.expansionTable = table.data();
+  task.exact = 1;
+  task.charExpansion = 1;
+  EXPECT_TRUE(Seek("\xC4PFEL    "));
+  EXPECT_EQ(Name(), Padded({"AEPFEL"})[0]);
+  task.charExpansion = 0;
+  EXPECT_FALSE(Seek("\xC4PFEL    "));
+  // A prefix is not found with exact on, unless the extended compare
+  // accepts the entry it stops on.
+  EXPECT_FALSE(Seek("AEPF"));
+  task.extendedSeekCompare = 1;
+  EXPECT_TRUE(Seek("AEPF"));
+  EXPECT_EQ(Name(), Padded({"AEPFEL"})[0]);
+  EXPECT_FALSE(Seek("AEPX"));
+  task.expansionTable = nullptr;
 }
 
 TEST_F(NtxOrders, SoftSeekPastTheEndDependsOnDirection) {
@@ -465,6 +491,59 @@ TEST_F(NtxOrders, DamagedIndexFilesAreRefused) {
   EXPECT_EQ(FirstKey(Order()), -1);
   EXPECT_EQ(engine_.LastErrorCode(), kErrOrderPageRead);
   EXPECT_FALSE(CheckTree(Order()).ok);
+}
+
+}  // namespace
+}  // namespace qrd::ntx
+
+namespace qrd::ntx {
+namespace {
+
+// Evaluates text on the current record through dbfCompile and dbfEvalBlock;
+// character results as text, numbers in *number.
+std::string EvalOn(WORKAREA* wa, const char* text, double* number = nullptr) {
+  EXPECT_EQ(dbfCompile(wa, text), 1) << text;
+  VALUE block{};
+  block.data.ptr = wa->resultItem->data.ptr;
+  EXPECT_EQ(dbfEvalBlock(wa, &block), 1) << text;
+  std::string result;
+  if (wa->resultItem->type == kResultNumeric) {
+    if (number != nullptr) std::memcpy(number, wa->resultItem->data.ptr, sizeof(double));
+  } else {
+    result.assign(static_cast<const char*>(wa->resultItem->data.ptr), wa->resultItem->length);
+  }
+  qrd::Release(block.data.ptr);
+  return result;
+}
+
+TEST_F(NtxOrders, ExpressionsSeeTheCurrentOrderAndTheRecordsKeys) {
+  IndexSpec byNum;
+  byNum.keyExpression = "NUM";
+  byNum.keySize = 3;
+  ASSERT_EQ(Index("BYNAME.NTX", {}), 1);
+  ASSERT_EQ(Index("BYNUM.NTX", byNum), 2);
+  Append("PEAR", 7);
+  Append("APPLE", -3);
+  ASSERT_EQ(dbfGoTop(wa_), 1);
+  EXPECT_EQ(Name(), "APPLE     ");  // the numeric order is current: -3 first
+
+  double number = 0;
+  EvalOn(wa_, "ORDER()", &number);
+  EXPECT_EQ(number, 2);
+  EXPECT_EQ(EvalOn(wa_, "INDEXKEY()"), "NUM");
+  EvalOn(wa_, "QKEYVAL('BYNUM')", &number);
+  EXPECT_EQ(number, -3);
+  EXPECT_EQ(EvalOn(wa_, "QKEYVAL('byname.ntx')"), "APPLE     ");
+  EXPECT_EQ(EvalOn(wa_, "QKEYVAL('NOSUCH')"), "");
+
+  DBORDERINFO info{};
+  VALUE which{};
+  info.result = &which;
+  which.data.i16 = 0;
+  ASSERT_EQ(dbfOrderListFocus(wa_, &info), 1);
+  EvalOn(wa_, "ORDER()", &number);
+  EXPECT_EQ(number, 0);
+  EXPECT_EQ(EvalOn(wa_, "INDEXKEY()"), "");
 }
 
 }  // namespace

@@ -56,6 +56,24 @@ char TrialKeyType(WORKAREA* wa, dbf::TableState& state, expr::CompiledExpr* keyE
   return type;
 }
 
+// Compiles the key (and FOR) expression of the header and finds the key
+// type by a trial evaluation; 0 after an error was raised.
+char CompileExpressions(WORKAREA* wa, dbf::TableState& state, OrderState& order) {
+  char text[kExpressionCapacity];
+  HeaderText(order.header, header_offset::kKeyExpression, text);
+  order.keyExpr = expr::Compile(wa, text);
+  if (order.keyExpr == nullptr) return 0;
+  if (SignatureHasFor(HeaderSignature(order.header))) {
+    HeaderText(order.header, header_offset::kForExpression, text);
+    if (text[0] != '\0') {
+      order.forExpr = expr::Compile(wa, text);
+      if (order.forExpr == nullptr) return 0;
+      order.hasFor = true;
+    }
+  }
+  return TrialKeyType(wa, state, order.keyExpr);
+}
+
 void LinkAtHead(dbf::TableState& state, OrderState* order) {
   OrderState* head = FirstOrder(state);
   order->next = head;
@@ -181,22 +199,16 @@ bool OpenOrder(WORKAREA* wa, dbf::TableState& state, const char* bagName, uint16
   if (ReadHeaderBytes(*order, order->header) != kHeaderSize) return fail(kErrOrderHeadRead, path);
   if (!HeaderValid(order->header)) return fail(kErrIndexFormat, nullptr);
 
-  char text[kExpressionCapacity];
-  HeaderText(order->header, header_offset::kKeyExpression, text);
-  order->keyExpr = expr::Compile(wa, text);
-  if (order->keyExpr == nullptr) return fail(0, nullptr);
-  const uint16_t signature = HeaderSignature(order->header);
-  if (SignatureHasFor(signature)) {
-    HeaderText(order->header, header_offset::kForExpression, text);
-    if (text[0] != '\0') {
-      order->forExpr = expr::Compile(wa, text);
-      if (order->forExpr == nullptr) return fail(0, nullptr);
-      order->hasFor = true;
-    }
-  }
-  const char keyType = TrialKeyType(wa, state, order->keyExpr);
+  // The key and FOR expressions read the fields of this table, whichever
+  // area the task has selected.
+  TaskContext* task = wa->task;
+  const uint16_t selected = task != nullptr ? task->currentArea : 0;
+  if (task != nullptr) task->currentArea = wa->areaNumber;
+  const char keyType = CompileExpressions(wa, state, *order);
+  if (task != nullptr) task->currentArea = selected;
   if (keyType == 0) return fail(0, nullptr);
 
+  const uint16_t signature = HeaderSignature(order->header);
   order->keyType = keyType;
   order->geometry = HeaderGeometry(order->header);
   order->keyDecimals = HeaderKeyDecimals(order->header);

@@ -1,6 +1,8 @@
 #include "driver/ntx/order_navigation.h"
 
 #include "driver/dbf/record_access.h"
+#include "driver/frame/errors.h"
+#include "driver/ntx/ntx_errors.h"
 #include "driver/ntx/key_search.h"
 #include "driver/ntx/ntx_page.h"
 #include "driver/ntx/order_sync.h"
@@ -92,6 +94,16 @@ bool RecordVisible(WORKAREA* wa, dbf::TableState& state) {
   return true;
 }
 
+bool SkipForwardToVisible(WORKAREA* wa, dbf::TableState& state) {
+  OrderState* order = CurrentOrder(state);
+  if (order == nullptr) return false;
+  for (uint64_t steps = EntryLimit(*order); steps > 0; --steps) {
+    if (state.eof || RecordVisible(wa, state)) return true;
+    if (!OrderRawSkip(wa, state, 1)) return false;
+  }
+  return RaiseError(kErrOrderPageRead);
+}
+
 bool GoToRecordOf(WORKAREA* wa, dbf::TableState& state, uint32_t recno) {
   if (!dbf::FlushTable(wa, state)) return false;
   state.bof = false;
@@ -126,7 +138,12 @@ bool OrderGoEdge(WORKAREA* wa, dbf::TableState& state, bool top) {
       ok = FollowEntry(wa, state, *order);
       // On to the nearest visible record; with none the table belongs at
       // the end.
+      uint64_t steps = EntryLimit(*order);
       while (ok && !state.eof && !RecordVisible(wa, state)) {
+        if (steps-- == 0) {
+          ok = RaiseError(kErrOrderPageRead);
+          break;
+        }
         ok = SkipInOrder(wa, state, *order, top ? 1 : -1);
         if (ok && state.bof) {
           // Walked back past the first key: the first record is the last chance.

@@ -20,6 +20,10 @@ bool OrderRawSkip(WORKAREA* wa, dbf::TableState& state, int64_t n);
 // none or the order is empty. False after an error.
 bool OrderGoEdge(WORKAREA* wa, dbf::TableState& state, bool top);
 
+// Raw skips forward until a visible record or the end of file. False after
+// an error (also when a damaged order would keep the walk going forever).
+bool SkipForwardToVisible(WORKAREA* wa, dbf::TableState& state);
+
 // Whether the current record is visible (loads it when needed).
 bool RecordVisible(WORKAREA* wa, dbf::TableState& state);
 

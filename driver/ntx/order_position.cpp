@@ -76,9 +76,7 @@ bool GoToRelativePosition(OrderState& order, double f) {
     dbf::GoPhantom(state);
   } else {
     ok = GoToRecordOf(wa, state, ItemRecno(entry));
-    while (ok && !state.eof && !RecordVisible(wa, state)) {
-      ok = OrderRawSkip(wa, state, 1);
-    }
+    ok = ok && SkipForwardToVisible(wa, state);
     if (ok && state.eof) ok = OrderGoEdge(wa, state, false);
   }
   return Flush(order) == 0 && ok;

@@ -40,7 +40,10 @@ int ExpandText(const uint8_t* table, const uint8_t* text, int length, uint8_t* o
   return n;
 }
 
+// A character with an expansion stands for the first character it expands
+// to; without a table every character stands for itself.
 uint8_t FoldThroughTable(const uint8_t* table, uint8_t c) {
+  if (table == nullptr) return c;
   return Get16(table + 2 * c) != 0 ? table[kSecondTable + 2 * c] : c;
 }
 
@@ -123,7 +126,7 @@ uint16_t SeekInOrder(OrderState& order, VALUE* value) {
   if (grew) --length;
   if (extended && r > 0) {
     const uint8_t* entry = CurrentEntry(order);
-    if (entry != nullptr && ItemRecno(entry) != 0 && ExpansionOn(task) &&
+    if (entry != nullptr && ItemRecno(entry) != 0 &&
         EqualThroughTable(task->expansionTable, key.data(), ItemKey(entry), length)) {
       r = kSearchExact;
     }
@@ -144,9 +147,7 @@ uint16_t SeekInOrder(OrderState& order, VALUE* value) {
 
   if (!RecordVisible(wa, state)) {
     state.bof = state.eof = state.found = false;
-    bool ok = true;
-    while (ok && !state.eof && !RecordVisible(wa, state)) ok = OrderRawSkip(wa, state, 1);
-    if (!ok) return notFound(0);
+    if (!SkipForwardToVisible(wa, state)) return notFound(0);
     if (state.eof) return notFound(1);
     std::vector<uint8_t> recordKey(static_cast<size_t>(keySize));
     if (!BuildKey(order, recordKey.data())) return notFound(0);

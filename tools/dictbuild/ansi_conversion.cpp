@@ -55,6 +55,32 @@ std::string EncodeUtf8(char32_t code) {
   return out;
 }
 
+// Base letters of U+0100 to U+017F (Latin Extended-A); "*" marks the
+// letters that code page 1252 has or that are spelled otherwise.
+constexpr std::string_view kExtendedABase =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi**JjKkkLlLlLlLlLlNnNnNnnNnOoOoOo**RrRrRrSsSs"
+    "Ss**TtTtTtUuUuUuUuUuUuWwYy*ZzZz**s";
+
+// A spelling in code page 1252 of a character it lacks, or empty.
+std::string_view Substitute(char32_t code) {
+  switch (code) {
+    case 0x0132: return "IJ";
+    case 0x0133: return "ij";
+    case 0x1E9E: return "SS";  // capital sharp s
+    case 0x2010: case 0x2011: return "-";
+    case 0x0218: return "S";
+    case 0x0219: return "s";
+    case 0x021A: return "T";
+    case 0x021B: return "t";
+    default: break;
+  }
+  if (code >= 0x0100 && code < 0x0100 + kExtendedABase.size()) {
+    const std::string_view base = kExtendedABase.substr(code - 0x0100, 1);
+    if (base != "*") return base;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string AnsiConversion::Convert(std::string_view utf8) {
@@ -68,13 +94,17 @@ std::string AnsiConversion::Convert(std::string_view utf8) {
       continue;
     }
     const auto [length, code] = DecodeAt(utf8, i);
-    const std::string ansi =
+    std::string ansi =
         code == kReplacement ? std::string("?") : platform::Utf8ToAnsi(utf8.substr(i, length));
     // Utf8ToAnsi gives "?" for a character code page 1252 lacks; a real
     // question mark never reaches this branch (it is ASCII).
     if (ansi == "?") {
-      ++lost_[code];
-      ++lost_count_;
+      if (const std::string_view spelled = Substitute(code); !spelled.empty()) {
+        ansi = spelled;
+        ++substituted_[code];
+      } else {
+        ++lost_[code];
+      }
     }
     out += ansi;
     i += length;
@@ -82,8 +112,14 @@ std::string AnsiConversion::Convert(std::string_view utf8) {
   return out;
 }
 
-std::string AnsiConversion::Report(size_t limit) const {
-  std::vector<std::pair<char32_t, int64_t>> byCount(lost_.begin(), lost_.end());
+int64_t AnsiConversion::Total(const std::map<char32_t, int64_t>& counts) {
+  int64_t total = 0;
+  for (const auto& [code, count] : counts) total += count;
+  return total;
+}
+
+std::string AnsiConversion::ReportOf(const std::map<char32_t, int64_t>& counts, size_t limit) {
+  std::vector<std::pair<char32_t, int64_t>> byCount(counts.begin(), counts.end());
   std::stable_sort(byCount.begin(), byCount.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
   std::string report;

@@ -27,7 +27,12 @@ std::string ReadCompressedFile(const std::string& path) {
     if (got == 0) break;
     content.append(buffer, static_cast<size_t>(got));
   }
+  // At the end zlib reports Z_BUF_ERROR when the input stopped in the middle
+  // of a compressed stream.
+  int code = Z_OK;
+  gzerror(file, &code);
   gzclose(file);
+  if (code == Z_BUF_ERROR) throw std::runtime_error(path + " is cut off");
   return content;
 }
 

@@ -14,6 +14,20 @@ auto OrderKey(const lookup::DictionaryEntry& e) {
   return std::tie(e.wi1, e.w1, e.wa, e.wi2, e.w2, e.ww1, e.ww2);
 }
 
+// Any letter or digit: ASCII ones, and the letters of the upper half of
+// code page 1252 (the symbols there are few and never a word on their own).
+bool HasLetterOrDigit(const std::string& ansi) {
+  for (const char c : ansi) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= '0' && byte <= '9') || ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z') ||
+        byte >= 0xC0 || byte == 0x8A || byte == 0x8C || byte == 0x8E || byte == 0x9A ||
+        byte == 0x9C || byte == 0x9E || byte == 0x9F) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string FitToWidth(const std::string& ansi, size_t width) {
@@ -41,6 +55,10 @@ std::vector<lookup::DictionaryEntry> MakeTableEntries(const SourceEntries& sourc
     lookup::DictionaryEntry e;
     const std::string w1 = conversion.Convert(s.mother);
     const std::string w2 = conversion.Convert(s.foreign);
+    if (!HasLetterOrDigit(w1) || !HasLetterOrDigit(w2)) {
+      ++counts.unreadable;
+      continue;
+    }
     e.w1 = FitToWidth(w1, kWordWidth);
     e.w2 = FitToWidth(w2, kWordWidth);
     counts.shortened += (e.w1.size() != w1.size()) + (e.w2.size() != w2.size());

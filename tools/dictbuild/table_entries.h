@@ -31,6 +31,7 @@ struct LanguageNames {
 struct EntryCounts {
   int64_t shortened = 0;   // words longer than a field, cut at a word end
   int64_t duplicates = 0;  // entries equal to another one in every field
+  int64_t unreadable = 0;  // entries dropped because a word kept no letter or digit
 };
 
 // A word longer than `width` cut at its last blank within the last
@@ -42,6 +43,8 @@ std::string FitToWidth(const std::string& ansi, size_t width);
 // other in the IWI1 order (equal keys keep their record order).
 bool StoredBefore(const lookup::DictionaryEntry& a, const lookup::DictionaryEntry& b);
 
+// Entries whose words keep no letter or digit after the conversion ("?"
+// for a word of Greek letters) are dropped.
 std::vector<lookup::DictionaryEntry> MakeTableEntries(const SourceEntries& source,
                                                       const LanguageNames& languages,
                                                       AnsiConversion& conversion,

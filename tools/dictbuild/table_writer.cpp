@@ -1,7 +1,5 @@
 #include "tools/dictbuild/table_writer.h"
 
-#include <cstring>
-
 #include "engine/qrd60.h"
 #include "tools/dictbuild/table_entries.h"
 
@@ -13,29 +11,6 @@ using lookup::Side;
 std::string EngineFailure(const std::string& what) {
   return what + ": " + (qm_ErrorText() ? qm_ErrorText() : "unknown error") + " (" +
          std::to_string(qm_ErrorCode()) + ")";
-}
-
-// Where one field lies in the record buffer.
-struct Slot {
-  size_t offset = 0;
-  size_t width = 0;
-};
-
-Slot SlotOf(const std::string& name) {
-  return {static_cast<size_t>(qm_FieldOffset(name.c_str()) - 1),
-          static_cast<size_t>(qm_FieldWidth(name.c_str()))};
-}
-
-void PutText(std::string& record, Slot slot, const std::string& text) {
-  std::memcpy(record.data() + slot.offset, text.data(), std::min(text.size(), slot.width));
-}
-
-// Numbers are stored as decimal text, right-aligned in the field.
-void PutNumber(std::string& record, Slot slot, int value) {
-  const std::string digits = std::to_string(value);
-  if (digits.size() > slot.width) return;  // cannot happen for checked values
-  std::memcpy(record.data() + slot.offset + slot.width - digits.size(), digits.data(),
-              digits.size());
 }
 
 }  // namespace
@@ -60,23 +35,28 @@ std::string WriteDictionaryTable(const std::string& path,
   if (qm_Create(path.c_str(), nullptr, 7, fields, QM_NSX) < 1) {
     return EngineFailure("cannot create " + path);
   }
-  const Slot slotW1 = SlotOf(w1), slotW2 = SlotOf(w2), slotWi1 = SlotOf(wi1),
-             slotWi2 = SlotOf(wi2), slotWa = SlotOf(wa), slotWw1 = SlotOf(ww1),
-             slotWw2 = SlotOf(ww2);
-  const std::string blank(static_cast<size_t>(qm_RecSize()), ' ');
-  std::string record;
+  const std::pair<const std::string*, std::string lookup::DictionaryEntry::*> texts[] = {
+      {&w1, &lookup::DictionaryEntry::w1},
+      {&w2, &lookup::DictionaryEntry::w2},
+      {&wi1, &lookup::DictionaryEntry::wi1},
+      {&wi2, &lookup::DictionaryEntry::wi2},
+  };
+  const std::pair<const std::string*, int lookup::DictionaryEntry::*> numbers[] = {
+      {&wa, &lookup::DictionaryEntry::wa},
+      {&ww1, &lookup::DictionaryEntry::ww1},
+      {&ww2, &lookup::DictionaryEntry::ww2},
+  };
   int lastPercent = -1;
   for (size_t i = 0; i < entries.size(); ++i) {
     const lookup::DictionaryEntry& e = entries[i];
-    record = blank;
-    PutText(record, slotW1, e.w1);
-    PutText(record, slotW2, e.w2);
-    PutText(record, slotWi1, e.wi1);
-    PutText(record, slotWi2, e.wi2);
-    PutNumber(record, slotWa, e.wa);
-    PutNumber(record, slotWw1, e.ww1);
-    PutNumber(record, slotWw2, e.ww2);
-    if (!qm_AppendBlank() || !qm_PutRecord(record.data())) {
+    bool written = qm_AppendBlank() != 0;
+    for (const auto& [name, member] : texts) {
+      written = written && qm_PutField(name->c_str(), (e.*member).c_str());
+    }
+    for (const auto& [name, member] : numbers) {
+      written = written && qm_PutField(name->c_str(), std::to_string(e.*member).c_str());
+    }
+    if (!written) {
       const std::string failure = EngineFailure("cannot write record " + std::to_string(i + 1));
       qm_Close();
       return failure;

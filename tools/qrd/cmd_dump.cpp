@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "tools/qrd/commands.h"
+#include "tools/qrd/expression.h"
 #include "tools/qrd/open_table.h"
 #include "tools/qrd/record_output.h"
+#include "tools/qrd/record_values.h"
 #include "tools/qrd/table_text.h"
 
 namespace qrd {
@@ -16,37 +18,10 @@ bool HasOption(const CommandArgs& args, std::string_view option) {
   return std::find(args.options.begin(), args.options.end(), option) != args.options.end();
 }
 
-// The field's value as the engine gives it (table bytes), or nothing when
-// the engine failed. A blob in a memo field shows as "<blob N bytes>".
-std::optional<std::string> FieldText(const FieldInfo& field, std::vector<char>& buffer) {
-  if (field.type == 'M') {
-    // A picture or blob is shown by its size; its bytes are no text.
-    const int32_t blob_type = qm_BlobType(field.name.c_str());
-    if (blob_type < 0) return std::nullopt;
-    if (blob_type > 0) {
-      const int32_t size = qm_GetBlobLength(field.name.c_str());
-      if (size < 0) return std::nullopt;
-      return "<blob " + std::to_string(size) + " bytes>";
-    }
-  }
-  size_t wanted = static_cast<size_t>(field.width) + 1;
-  for (;;) {
-    if (buffer.size() < wanted) buffer.resize(wanted);
-    int32_t length = qm_GetField(field.name.c_str(), buffer.data(),
-                                 static_cast<int32_t>(buffer.size()));
-    if (length < 0) return std::nullopt;
-    // The engine reports the whole length; a memo may need a second try.
-    if (static_cast<size_t>(length) < buffer.size()) {
-      return std::string(buffer.data(), static_cast<size_t>(length));
-    }
-    wanted = static_cast<size_t>(length) + 1;
-  }
-}
-
 }  // namespace
 
 int RunDump(const CommandArgs& args) {
-  if (std::string problem = ArgumentProblem(args, 1, 1, {"--deleted", "--csv", "--tsv"});
+  if (std::string problem = ArgumentProblem(args, 1, 1, {"--deleted", "--csv", "--tsv", "--for", "--order"});
       !problem.empty()) {
     return ReportUsageError("dump", problem);
   }
@@ -61,6 +36,13 @@ int RunDump(const CommandArgs& args) {
   std::optional<OpenTable> table = OpenTable::Open(args.positional[0], QM_READONLY);
   if (!table) return kExitTableError;
   const std::vector<FieldInfo> fields = table->Fields();
+  if (const std::string* order = args.Value("--order")) {
+    if (!table->UseOrder(*order)) return kExitTableError;
+  }
+  const std::string* for_text = args.Value("--for");
+  std::optional<Expression> condition =
+      for_text != nullptr ? Expression::Compile(*for_text) : std::nullopt;
+  if (for_text != nullptr && !condition) return kExitTableError;
 
   std::vector<std::string> row;
   if (style != OutputStyle::kPlain) {
@@ -69,17 +51,20 @@ int RunDump(const CommandArgs& args) {
     std::fputs(FormatRow(row, style).c_str(), stdout);
   }
 
-  std::vector<char> buffer;
   for (qm_GoTop(); !EngineFailed() && !qm_Eof(); qm_Skip(1)) {
     const bool deleted = qm_Deleted() != 0;
     if (deleted && !with_deleted) continue;
+    if (condition) {
+      const int32_t wanted = qm_EvalBool(condition->get());
+      if (wanted < 0) return ReportEngineError("cannot evaluate the --for condition");
+      if (wanted == 0) continue;
+    }
     row.clear();
     if (style != OutputStyle::kPlain && with_deleted) row.push_back(deleted ? "*" : "");
-    for (const FieldInfo& field : fields) {
-      std::optional<std::string> text = FieldText(field, buffer);
-      if (!text) return ReportEngineError("cannot read field " + TableToUtf8(field.name));
-      row.push_back(DisplayValue(field.type, TableToUtf8(*text)));
-    }
+    std::string failed_field;
+    std::optional<std::vector<std::string>> values = CurrentValues(fields, &failed_field);
+    if (!values) return ReportEngineError("cannot read field " + failed_field);
+    row.insert(row.end(), values->begin(), values->end());
     std::string line = FormatRow(row, style);
     if (style == OutputStyle::kPlain) {
       line.insert(0, std::to_string(qm_RecNo()) + (deleted ? " * " : "   "));

@@ -25,7 +25,10 @@ int RunInfo(const CommandArgs& args) {
   }
   qm_SetCentury(1);
   qm_SetDateFormat("CCYY-MM-DD");
-  std::optional<OpenTable> table = OpenTable::Open(args.positional[0], QM_READONLY);
+  // Without its tags, so that a table whose tags are damaged can still be
+  // looked at.
+  std::optional<OpenTable> table =
+      OpenTable::Open(args.positional[0], QM_READONLY, OpenTable::Tags::kLeaveClosed);
   if (!table) return kExitTableError;
 
   std::vector<FieldInfo> fields = table->Fields();

@@ -175,15 +175,37 @@ std::optional<int32_t> ParseRecordNumber(std::string_view text) {
 
 bool IsHelpOption(std::string_view arg) { return arg == "-h" || arg == "--help"; }
 
+const std::string* CommandArgs::Value(std::string_view option) const {
+  for (const OptionValue& value : values) {
+    if (value.option == option) return &value.value;
+  }
+  return nullptr;
+}
+
 CommandArgs SplitArgs(int argc, char** argv, int first) {
   CommandArgs args;
   for (int i = first; i < argc; ++i) {
     std::string_view word = argv[i];
-    if (word.size() > 2 && word.substr(0, 2) == "--") {
-      args.options.emplace_back(word);
-    } else {
+    if (word.size() <= 2 || word.substr(0, 2) != "--") {
       args.positional.emplace_back(word);
+      continue;
     }
+    bool is_value_option = false;
+    for (std::string_view option : kValueOptions) {
+      if (word == option) {
+        is_value_option = true;
+        if (i + 1 < argc) {
+          args.values.push_back({std::string(option), argv[++i]});
+        } else if (args.problem.empty()) {
+          args.problem = "option '" + std::string(option) + "' needs a value";
+        }
+      } else if (word.size() > option.size() && word.substr(0, option.size()) == option &&
+                 word[option.size()] == '=') {
+        is_value_option = true;
+        args.values.push_back({std::string(option), std::string(word.substr(option.size() + 1))});
+      }
+    }
+    if (!is_value_option) args.options.emplace_back(word);
   }
   return args;
 }
@@ -194,11 +216,23 @@ namespace qrd {
 
 std::string ArgumentProblem(const CommandArgs& args, size_t least, size_t most,
                             const std::vector<std::string_view>& allowed_options) {
+  auto allowed = [&](std::string_view option) {
+    for (std::string_view known : allowed_options) {
+      if (option == known) return true;
+    }
+    return false;
+  };
   for (const std::string& option : args.options) {
-    bool known = false;
-    for (std::string_view allowed : allowed_options) known = known || option == allowed;
-    if (!known) return "unknown option '" + option + "'";
+    if (!allowed(option)) return "unknown option '" + option + "'";
   }
+  for (size_t i = 0; i < args.values.size(); ++i) {
+    const std::string& option = args.values[i].option;
+    if (!allowed(option)) return "unknown option '" + option + "'";
+    for (size_t j = 0; j < i; ++j) {
+      if (args.values[j].option == option) return "option '" + option + "' is given twice";
+    }
+  }
+  if (!args.problem.empty()) return args.problem;
   if (args.positional.empty()) return "no table given";
   if (args.positional.size() < least) return "too few arguments";
   if (args.positional.size() > most) {

@@ -41,11 +41,25 @@ std::optional<int32_t> ParseRecordNumber(std::string_view text);
 // True for "-h" and "--help".
 bool IsHelpOption(std::string_view arg);
 
-// The words of one command after its name, split into options (words starting
-// with "--") and positional arguments, in their order.
+// Options that take a value, written "--for EXPR" or "--for=EXPR". The word
+// after such an option is its value even when it starts with "--".
+inline constexpr std::string_view kValueOptions[] = {"--for", "--recno", "--order"};
+
+// The words of one command after its name, split into flag options (words
+// starting with "--"), options with their values and positional arguments,
+// in their order.
+struct OptionValue {
+  std::string option;
+  std::string value;
+};
 struct CommandArgs {
   std::vector<std::string> options;
+  std::vector<OptionValue> values;
   std::vector<std::string> positional;
+  std::string problem;  // set when a value option came without its value
+
+  // The value given with an option, or null.
+  const std::string* Value(std::string_view option) const;
 };
 CommandArgs SplitArgs(int argc, char** argv, int first);
 
@@ -53,9 +67,10 @@ CommandArgs SplitArgs(int argc, char** argv, int first);
 
 namespace qrd {
 
-// Checks a command's words: between `least` and `most` positional arguments
-// and no options but the allowed ones. Empty when they fit, otherwise the
-// message to show.
+// Checks a command's words: between `least` and `most` positional arguments,
+// no options but the allowed ones (flags and value options alike), each
+// value option at most once. Empty when they fit, otherwise the message to
+// show.
 std::string ArgumentProblem(const CommandArgs& args, size_t least, size_t most,
                             const std::vector<std::string_view>& allowed_options);
 

@@ -106,5 +106,29 @@ TEST(ArgumentProblemTest, ChecksCountsAndOptions) {
   EXPECT_EQ(ArgumentProblem(CommandArgs{}, 1, 1, {}), "no table given");
 }
 
+TEST(ArgumentProblemTest, OptionsWithValues) {
+  char* argv[] = {const_cast<char*>("qrd"), const_cast<char*>("T.DBF"),
+                  const_cast<char*>("--for"), const_cast<char*>("--csv"),
+                  const_cast<char*>("--recno=12"), const_cast<char*>("--csv")};
+  CommandArgs args = SplitArgs(6, argv, 1);
+  ASSERT_NE(args.Value("--for"), nullptr);
+  EXPECT_EQ(*args.Value("--for"), "--csv") << "the word after --for is its value";
+  ASSERT_NE(args.Value("--recno"), nullptr);
+  EXPECT_EQ(*args.Value("--recno"), "12");
+  EXPECT_EQ(args.Value("--order"), nullptr);
+  EXPECT_EQ(args.options, std::vector<std::string>{"--csv"});
+  EXPECT_EQ(args.positional, std::vector<std::string>{"T.DBF"});
+  EXPECT_EQ(ArgumentProblem(args, 1, 1, {"--for", "--recno", "--csv"}), "");
+  EXPECT_EQ(ArgumentProblem(args, 1, 1, {"--for", "--csv"}), "unknown option '--recno'");
+
+  char* twice[] = {const_cast<char*>("T.DBF"), const_cast<char*>("--for=A"),
+                   const_cast<char*>("--for"), const_cast<char*>("B")};
+  EXPECT_EQ(ArgumentProblem(SplitArgs(4, twice, 0), 1, 1, {"--for"}),
+            "option '--for' is given twice");
+  char* missing[] = {const_cast<char*>("T.DBF"), const_cast<char*>("--order")};
+  EXPECT_EQ(ArgumentProblem(SplitArgs(2, missing, 0), 1, 1, {"--order"}),
+            "option '--order' needs a value");
+}
+
 }  // namespace
 }  // namespace qrd

@@ -20,6 +20,10 @@ int RunPack(const CommandArgs& args);
 int RunZap(const CommandArgs& args);
 int RunPutBlob(const CommandArgs& args);
 int RunGetBlob(const CommandArgs& args);
+int RunEval(const CommandArgs& args);
+int RunIndex(const CommandArgs& args);
+int RunSeek(const CommandArgs& args);
+int RunCheck(const CommandArgs& args);
 
 struct Command {
   std::string_view name;

@@ -276,19 +276,158 @@ TEST_F(QrdCommandTest, BlobCommandsRefuseWhatHoldsNoBlob) {
   EXPECT_EQ(Ok({"dump", table_, "--tsv"}), "NAME\tNOTE\nHaus\ttext\n");
 }
 
+TEST_F(QrdCommandTest, EvalPrintsValuesWithTheirType) {
+  CreatePeopleTable();
+  Ok({"append", table_, "NAME=Müller", "PRICE=12.5", "BORN=2002-03-12", "LIVE=T"});
+  Ok({"append", table_, "NAME=Zoë", "PRICE=3"});
+  const struct {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {{"eval", table_, "UPPER(TRIM(NAME)) + '!'"}, "C: MÜLLER!\n"},
+      {{"eval", table_, "PRICE * 2", "--recno", "2"}, "N: 6\n"},
+      {{"eval", table_, "BORN + 1"}, "D: 20020313\n"},
+      {{"eval", table_, "BORN", "--recno=2"}, "D: \n"},
+      {{"eval", table_, "LIVE .AND. NAME = 'Mü'"}, "L: T\n"},
+      {{"eval", table_, "'ë' $ NAME", "--recno", "2"}, "L: T\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Ok(c.args), c.out) << c.args[2];
+
+  RunResult fixed = Run({"eval", table_, "PRICE => 12"});
+  EXPECT_EQ(fixed.exit_code, 0);
+  EXPECT_EQ(fixed.out, "L: T\n");
+  EXPECT_EQ(fixed.err.rfind("warning 7900: ", 0), 0u) << fixed.err;
+}
+
+TEST_F(QrdCommandTest, CompileErrorsShowTheirPlace) {
+  CreatePeopleTable();
+  Ok({"append", table_, "NAME=x"});
+  RunResult result = Run({"eval", table_, "PRICE > 1 .AND. COLOUR = 'Größe'"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err,
+            "error 7400: XBase expression parameter invalid : COLOUR = 'Größe'\n"
+            "  PRICE > 1 .AND. COLOUR = 'Größe'\n"
+            "                  ^\n");
+  result = Run({"dump", table_, "--for", "ÄRGER(NAME) = 'x'"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err,
+            "error 6400: XBase expression contains unsupported function\n"
+            "  ÄRGER(NAME) = 'x'\n");
+  EXPECT_EQ(result.out, "") << "nothing is listed after a compile error";
+
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* message;
+  } cases[] = {
+      {{"eval", table_, "NAME", "--recno", "5"}, 2, "there is no record 5"},
+      {{"eval", table_, "NAME", "--recno", "x"}, 2, "'x' is not a record number"},
+      {{"eval", table_}, 2, "no expression given"},
+      {{"eval", table_, "NAME", "--recno"}, 2, "option '--recno' needs a value"},
+      {{"dump", table_, "--for", "NAME"}, 1, "error 6700: "},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.message << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(QrdCommandTest, DumpForListsOnlyMatchingRecords) {
+  CreatePeopleTable();
+  Ok({"append", table_, "NAME=Anna", "PRICE=12.5", "LIVE=T"});
+  Ok({"append", table_, "NAME=Bert", "PRICE=3", "LIVE=T"});
+  Ok({"append", table_, "NAME=Cleo", "PRICE=40", "LIVE=F"});
+  Ok({"delete", table_, "1"});
+  EXPECT_EQ(Ok({"dump", table_, "--for", "LIVE .OR. PRICE > 20"}),
+            "2   Bert | 3.00 |  | T\n3   Cleo | 40.00 |  | F\n");
+  EXPECT_EQ(Ok({"dump", table_, "--csv", "--deleted", "--for=PRICE > 10"}),
+            "DELETED,NAME,PRICE,BORN,LIVE\r\n*,Anna,12.50,,T\r\n,Cleo,40.00,,F\r\n");
+  EXPECT_EQ(Ok({"dump", table_, "--for", "DELETED()", "--deleted", "--tsv"}),
+            "DELETED\tNAME\tPRICE\tBORN\tLIVE\n*\tAnna\t12.50\t\tT\n");
+}
+
+TEST_F(QrdCommandTest, IndexesBecomeTagsThatStayCurrent) {
+  CreatePeopleTable();
+  for (const char* name : {"Dora", "anna", "Carl", "Bert"}) {
+    Ok({"append", table_, std::string("NAME=") + name, "PRICE=" + std::to_string(name[1])});
+  }
+  const std::string names = (dir_ / "NAMES.NTX").string();
+  EXPECT_EQ(Ok({"index", table_, "UPPER(NAME)", names}), "tag NAMES: 4 keys\n");
+  EXPECT_EQ(Ok({"index", table_, "PRICE", (dir_ / "prices").string(), "--descending",
+                "--for", "PRICE > 100"}),
+            "tag PRICES: 3 keys\n");
+  EXPECT_EQ(ReadFile(dir_ / "T.TAG"), "NAMES.NTX\nPRICES.NTX\n");
+
+  // Appending keeps both tags up to date.
+  Ok({"append", table_, "NAME=Älf", "PRICE=200"});
+  EXPECT_EQ(Ok({"dump", table_, "--order", "names", "--csv"}),
+            "NAME,PRICE,BORN,LIVE\r\n"
+            "anna,110.00,,\r\nBert,101.00,,\r\nCarl,97.00,,\r\nDora,111.00,,\r\nÄlf,200.00,,\r\n");
+  EXPECT_EQ(Ok({"dump", table_, "--order", names, "--tsv", "--for", "PRICE > 100"}),
+            "NAME\tPRICE\tBORN\tLIVE\nanna\t110.00\t\t\nBert\t101.00\t\t\nDora\t111.00\t\t\n"
+            "Älf\t200.00\t\t\n");
+  EXPECT_EQ(Ok({"dump", table_, "--order", "PRICES.NTX", "--csv"}),
+            "NAME,PRICE,BORN,LIVE\r\nÄlf,200.00,,\r\nDora,111.00,,\r\nanna,110.00,,\r\n"
+            "Bert,101.00,,\r\n");
+  EXPECT_EQ(Ok({"check", names, table_}).rfind(names + ": ", 0), 0u);
+}
+
+TEST_F(QrdCommandTest, SeekFindsKeysExactlyOrSoftly) {
+  CreatePeopleTable();
+  for (const char* name : {"MÜLLER", "MEIER", "SCHULZ"}) {
+    Ok({"append", table_, std::string("NAME=") + name, "BORN=2002-03-12"});
+  }
+  Ok({"index", table_, "NAME", (dir_ / "names").string()});
+  EXPECT_EQ(Ok({"seek", table_, "NAMES", "MÜ"}), "1   MÜLLER |  | 20020312 | \n");
+  EXPECT_EQ(Ok({"seek", table_, (dir_ / "NAMES.NTX").string(), "SCHULZ"}),
+            "3   SCHULZ |  | 20020312 | \n");
+
+  RunResult missing = Run({"seek", table_, "NAMES", "MO"});
+  EXPECT_EQ(missing.exit_code, 3);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "key not found\n");
+  RunResult soft = Run({"seek", table_, "NAMES", "MO", "--soft"});
+  EXPECT_EQ(soft.exit_code, 3);
+  EXPECT_EQ(soft.out, "1   MÜLLER |  | 20020312 | \n");
+  EXPECT_EQ(soft.err, "key not found; the record with the next key follows\n");
+  RunResult past = Run({"seek", table_, "NAMES", "ZZ", "--soft"});
+  EXPECT_EQ(past.exit_code, 3);
+  EXPECT_EQ(past.out, "");
+
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* message;
+  } cases[] = {
+      {{"seek", table_, "NOPE", "X"}, 1, "error 1800: "},
+      {{"seek", table_, "NAMES"}, 2, "expected TABLE ORDER KEY"},
+      {{"index", table_, "NAME +", (dir_ / "bad").string()}, 1, "error 6900: "},
+      {{"index", table_, "NAME"}, 2, "expected TABLE KEY FILE"},
+      {{"check", (dir_ / "NONE.NTX").string(), table_}, 1, "error 1800: "},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.message << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "BAD.NTX")) << "a key that does not compile builds nothing";
+}
+
 TEST_F(QrdCommandTest, HelpAndUnknownCommands) {
   RunResult result = Run({"--help"});
   EXPECT_EQ(result.exit_code, 0);
   for (const char* command : {"info", "create", "dump", "append", "delete", "recall", "pack", "zap",
-                              "put-blob", "get-blob"}) {
+                              "put-blob", "get-blob", "eval", "index", "seek"}) {
     EXPECT_NE(result.out.find(std::string("  ") + command + " TABLE"), std::string::npos)
         << command;
   }
+  EXPECT_NE(result.out.find("  check FILE TABLE"), std::string::npos);
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"help", "dump"}, {"dump", "--help"}, {"dump", "T.DBF", "-h"}}) {
     result = Run(args);
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out.rfind("Usage: qrd dump TABLE [--deleted] [--csv|--tsv]\n", 0), 0u)
+    EXPECT_EQ(result.out.rfind("Usage: qrd dump TABLE [--deleted] [--csv|--tsv] [--for COND] [--order ORDER]\n", 0), 0u)
         << result.out;
   }
 

@@ -23,7 +23,8 @@ const std::vector<Command>& AllCommands() {
        "Names have at most 10 letters, digits or '_' and start with a letter.\n"
        "An existing file of that name is replaced.\n"
        "Example: qrd create T.DBF NAME:C:20 PRICE:N:8:2 BORN:D LIVE:L NOTE:M"},
-      {"dump", RunDump, "dump TABLE [--deleted] [--csv|--tsv]", "print the records",
+      {"dump", RunDump, "dump TABLE [--deleted] [--csv|--tsv] [--for COND] [--order ORDER]",
+       "print the records",
        "Prints one line per record: text without trailing spaces, numbers as stored\n"
        "without padding, dates as CCYYMMDD, logicals as T or F, blank fields empty.\n"
        "  --deleted  include deleted records (marked '*'; in CSV and TSV in a\n"
@@ -31,6 +32,10 @@ const std::vector<Command>& AllCommands() {
        "  --csv      comma-separated values after RFC 4180, with a header row\n"
        "  --tsv      tab-separated values with a header row; tab, newline, CR and\n"
        "             backslash are written as \\t \\n \\r \\\\\n"
+       "  --for COND only the records for which the logical expression COND is\n"
+       "             true (see 'qrd help eval'), e.g. --for 'PRICE > 10'\n"
+       "  --order ORDER  in the order of an index: a tag of the table by name, or\n"
+       "             an index file (see 'qrd help index')\n"
        "Without --csv or --tsv each line is the record number and the values\n"
        "separated by ' | '. Memo texts are shown whole (quoted or escaped like\n"
        "any value); a picture or blob in a memo field shows as <blob N bytes>.\n"
@@ -64,6 +69,44 @@ const std::vector<Command>& AllCommands() {
        "to FILE, replacing FILE. A field holding a memo text or nothing is no\n"
        "blob (error 650).\n"
        "Example: qrd get-blob T.DBF 3 NOTE haus.wav"},
+      {"eval", RunEval, "eval TABLE EXPR [--recno N]", "evaluate an expression on a record",
+       "Prints the value of the xBase expression EXPR on record N (default: the\n"
+       "first record) as TYPE: VALUE, where TYPE is C (text), N (number), D (date,\n"
+       "shown as CCYYMMDD, empty when blank) or L (logical, T or F).\n"
+       "Expressions use the fields by name (ALIAS->FIELD for other tables),\n"
+       "'text' or \"text\", numbers, .T. and .F., the operators + - * / % ^\n"
+       "= == <> # != < <= > >= $ .AND. .OR. .NOT. and functions such as UPPER(),\n"
+       "TRIM(), SUBSTR(), STR(), VAL(), DTOS(), YEAR(), IIF(), RECNO(), DELETED().\n"
+       "A compile error is shown with its number and a caret under the place in\n"
+       "the expression where it was found, when the driver names one.\n"
+       "Example: qrd eval T.DBF 'UPPER(TRIM(NAME)) + STR(PRICE, 8, 2)' --recno 2"},
+      {"index", RunIndex, "index TABLE KEY FILE [--for COND] [--unique] [--descending]",
+       "build an index file",
+       "Builds the NTX index FILE (replacing it; .NTX is added to a name without\n"
+       "extension) with the key expression KEY, e.g. 'UPPER(NAME)' or\n"
+       "'DTOS(BORN) + NAME'. The index becomes a tag of the table: it is listed in\n"
+       "the file TABLE.TAG beside the table (one index file per line), opened\n"
+       "with the table by every qrd command and by programs that open the table\n"
+       "as an NSX table, and kept up to date as records change.\n"
+       "  --for COND      only records for which COND is true get a key\n"
+       "  --unique        only the first record of equal keys gets one\n"
+       "  --descending    keys from high to low\n"
+       "Prints the tag name and the number of keys.\n"
+       "Example: qrd index T.DBF 'UPPER(NAME)' NAMES.NTX --for 'LIVE'"},
+      {"seek", RunSeek, "seek TABLE ORDER KEY [--soft]", "find a key in an index",
+       "Finds KEY in ORDER (a tag of the table by name, or an index file) and\n"
+       "prints the record as 'qrd dump' does. A KEY shorter than the index's keys\n"
+       "finds the first key that starts with it; number keys are given as\n"
+       "numbers (12.5), date keys as CCYYMMDD. When the key is not found the\n"
+       "exit code is 3; with --soft the record with the next greater key is\n"
+       "printed then, if there is one.\n"
+       "Example: qrd seek T.DBF NAMES MÜ"},
+      {"check", RunCheck, "check FILE TABLE", "check an index file against its table",
+       "Checks the index FILE as stored: every page readable and well formed,\n"
+       "the keys in order, and each key the key of its record, every record\n"
+       "indexed unless the index has a FOR condition or is unique. Prints what\n"
+       "was checked or the first problem found; the exit code is 3 when a\n"
+       "problem was found."},
       {"zap", RunZap, "zap TABLE", "remove all records",
        "Removes every record, keeping the fields. The table must not be in use\n"
        "elsewhere."},
@@ -83,14 +126,20 @@ void PrintOverview() {
       "Usage: qrd COMMAND TABLE [ARGUMENTS...]\n"
       "Reads and changes DBF tables through the table engine.\n\n"
       "Commands:\n");
+  constexpr int kUsageColumn = 38;
   for (const Command& command : AllCommands()) {
-    std::printf("  %-38.*s %.*s\n", static_cast<int>(command.usage.size()), command.usage.data(),
+    // A usage too long for its column gets the summary on a line of its own.
+    const bool own_line = command.usage.size() > static_cast<size_t>(kUsageColumn);
+    std::printf("  %-*.*s%s%.*s\n", own_line ? 0 : kUsageColumn,
+                static_cast<int>(command.usage.size()), command.usage.data(),
+                own_line ? std::string("\n").append(kUsageColumn + 3, ' ').c_str() : " ",
                 static_cast<int>(command.summary.size()), command.summary.data());
   }
   std::printf(
       "\n'qrd help COMMAND' or 'qrd COMMAND --help' describes a command.\n"
       "Exit codes: 0 success, 1 the table could not be read or changed (the\n"
-      "engine's error number and text are printed), 2 a wrong command line.\n");
+      "engine's error number and text are printed), 2 a wrong command line,\n"
+      "3 'seek' found no key or 'check' found a problem.\n");
 }
 
 void PrintCommandHelp(const Command& command) {

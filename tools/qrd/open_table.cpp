@@ -31,8 +31,8 @@ void PrepareEngine() {
 
 bool EngineFailed() { return qm_ErrorCode() != 0; }
 
-std::optional<OpenTable> OpenTable::Open(const std::string& path, QmOpenMode mode) {
-  int32_t area = qm_UseEx(path.c_str(), kTableAlias, mode, QM_NTX, 0);
+std::optional<OpenTable> OpenTable::Open(const std::string& path, QmOpenMode mode, Tags tags) {
+  int32_t area = qm_UseEx(path.c_str(), kTableAlias, mode, tags == Tags::kOpen ? QM_NSX : QM_NTX, 0);
   if (area < 1) {
     ReportEngineError("cannot open " + path);
     return std::nullopt;
@@ -82,6 +82,17 @@ std::optional<FieldInfo> OpenTable::NamedField(std::string_view command,
   std::optional<FieldInfo> field = table_name ? FindField(*table_name) : std::nullopt;
   if (!field) ReportUsageError(command, "the table has no field " + upper);
   return field;
+}
+
+bool OpenTable::UseOrder(const std::string& tag_or_file) const {
+  qm_Select(area_);
+  const int32_t tag = qm_TagArea(tag_or_file.c_str());
+  const bool ok = tag > 0 ? qm_SetOrder(tag) >= 0 : qm_IndexOpen(tag_or_file.c_str()) > 0;
+  if (!ok || EngineFailed()) {
+    ReportEngineError("cannot use the order " + tag_or_file);
+    return false;
+  }
+  return true;
 }
 
 int OpenTable::GoTo(std::string_view command, int32_t recno) const {

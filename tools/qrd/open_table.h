@@ -17,6 +17,7 @@ namespace qrd {
 constexpr int kExitOk = 0;
 constexpr int kExitTableError = 1;  // the engine refused or failed
 constexpr int kExitUsage = 2;       // the command line was wrong
+constexpr int kExitNo = 3;          // seek found no key, check found a problem
 
 // Every table gets this alias: qrd opens one table at a time, and a fixed
 // alias avoids file names that make no valid alias.
@@ -43,9 +44,12 @@ bool EngineFailed();
 // the header is rewritten at close.
 class OpenTable {
  public:
-  // Opens the table; on failure reports the engine's error and returns
-  // nothing.
-  static std::optional<OpenTable> Open(const std::string& path, QmOpenMode mode);
+  // Opens the table with its tags (the index files listed in the .TAG file
+  // beside it, which then stay up to date with every change), or without
+  // them; on failure reports the engine's error and returns nothing.
+  enum class Tags { kOpen, kLeaveClosed };
+  static std::optional<OpenTable> Open(const std::string& path, QmOpenMode mode,
+                                       Tags tags = Tags::kOpen);
 
   OpenTable(OpenTable&& other) noexcept;
   OpenTable& operator=(OpenTable&&) = delete;
@@ -63,6 +67,11 @@ class OpenTable {
   // The field named on the command line (UTF-8, any letter case). When the
   // table has none, reports a usage error of `command` and returns nothing.
   std::optional<FieldInfo> NamedField(std::string_view command, std::string_view name) const;
+
+  // Makes an order current: a tag of the table by name, else the index
+  // file of that name, opened. On failure reports the engine's error and
+  // returns false.
+  bool UseOrder(const std::string& tag_or_file) const;
 
   // Moves to record `recno`. Returns kExitOk, or the exit code after
   // reporting: a usage error of `command` when the table has fewer

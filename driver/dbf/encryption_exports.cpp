@@ -1,0 +1,154 @@
+// Table passwords and whole-table encryption: dbfSetPassword, dbfEncryptDbf
+// and dbfDecryptDbf. The record cipher itself is driver/files/cipher.h.
+#include "driver/dbf/header_date.h"
+#include "driver/dbf/header_layout.h"
+#include "driver/dbf/record_access.h"
+#include "driver/dbf/table_hooks.h"
+#include "driver/dbf/table_io.h"
+#include "driver/files/cipher.h"
+#include "driver/files/lock_table.h"
+#include "driver/frame/errors.h"
+#include "driver/frame/exports.h"
+#include "driver/frame/preparation.h"
+#include "platform/message_window.h"
+
+namespace qrd::dbf {
+namespace {
+
+constexpr uint32_t kHeaderStampBytes = 8;  // version, date and record count
+
+// Progress of a run, sent to the work area's progress window as a key-down
+// message with the negated percentage whenever the percentage changes.
+class Progress {
+ public:
+  explicit Progress(WORKAREA* wa) : wa_(wa) {
+    if (wa_->progressWindow != nullptr && !platform::IsWindow(wa_->progressWindow)) {
+      wa_->progressWindow = nullptr;
+    }
+  }
+  void Report(int percent) {
+    if (percent == last_) return;
+    last_ = percent;
+    if (wa_->progressWindow != nullptr) {
+      platform::SendMessage(wa_->progressWindow, platform::kWmKeyDown, -percent, 0);
+    }
+  }
+
+ private:
+  WORKAREA* wa_;
+  int last_ = 0;
+};
+
+// Keeps the orders off the table while every record is rewritten: the keys
+// do not change, so there is nothing for them to do.
+class DetachedOrders {
+ public:
+  explicit DetachedOrders(TableState& state)
+      : state_(state), orders_(state.orders), current_(state.currentOrder) {
+    state_.orders = nullptr;
+    state_.currentOrder = nullptr;
+  }
+  ~DetachedOrders() {
+    state_.orders = orders_;
+    state_.currentOrder = current_;
+  }
+  DetachedOrders(const DetachedOrders&) = delete;
+  DetachedOrders& operator=(const DetachedOrders&) = delete;
+
+ private:
+  TableState& state_;
+  void* orders_;
+  void* current_;
+};
+
+// Reads every record (decrypting it when stored encrypted) and writes it
+// back, encrypted when `encrypt`, else plain. Stops at the first failure.
+bool RewriteRecords(WORKAREA* wa, TableState& state, bool encrypt, Progress& progress) {
+  DetachedOrders detached(state);
+  const uint32_t count = RecordCount(state);
+  if (count == 0) return true;
+  state.eof = false;
+  for (uint32_t recno = 1; recno <= count; ++recno) {
+    if (!ReadRecord(wa, state, recno)) return false;
+    if (!encrypt) wa->passwordSet = 0;
+    const bool written = WriteRecord(wa, state, recno);
+    if (!encrypt) wa->passwordSet = 1;
+    if (!written) return false;
+    progress.Report(static_cast<int>(uint64_t{recno} * 100 / count));
+  }
+  return true;
+}
+
+uint8_t ConvertedVersion(uint8_t version, bool encrypt) {
+  if (encrypt) {
+    if (version == kVersionPlain) return kVersionEncrypted;
+    if (version == kVersionPlainMemo) return kVersionEncryptedMemo;
+  } else {
+    if (version == kVersionEncrypted) return kVersionPlain;
+    if (version == kVersionEncryptedMemo) return kVersionPlainMemo;
+  }
+  return version;
+}
+
+// The whole run of dbfEncryptDbf (encrypt) or dbfDecryptDbf.
+bool ConvertTable(WORKAREA* wa, TableState& state, bool encrypt) {
+  if (OrdersOpen(state) && !ReleaseOrders(wa, state)) return false;
+  if (files::LockTable(state, wa->task, -1, false) != files::kLockGranted) {
+    return RaiseError(kErrRecordLocked);
+  }
+  Progress progress(wa);
+  const bool rewritten = RewriteRecords(wa, state, encrypt, progress);
+  if (!encrypt) wa->passwordSet = 0;
+  // A run that stopped early keeps the whole-file lock.
+  if (!rewritten) return false;
+  progress.Report(100);
+
+  const uint8_t version = state.header[kHeaderVersion];
+  state.header[kHeaderVersion] = ConvertedVersion(version, encrypt);
+  state.cachedCount = -1;
+  RecordCount(state);
+  StampHeaderDate(state, wa->task);
+  const bool stamped = WriteExactly(state.file, 0, state.header, kHeaderStampBytes);
+  if (!stamped) state.header[kHeaderVersion] = version;
+  state.headerOwed = false;
+  const bool released = files::UnlockTable(state, -1);
+  return stamped && released;
+}
+
+// The common entry of both runs: read-only tables are refused, a work area
+// without password returns quietly.
+uint16_t RunConversion(WORKAREA* wa, bool encrypt) {
+  TableState* state = StateOf(wa);
+  if (state == nullptr || state->file == nullptr) return RaiseError(kErrWorkArea);
+  if (!qrd::Prepare(wa, "W")) return 0;
+  if (!PasswordSet(wa)) return 0;
+  if (!qrd::Prepare(wa, "RC")) return 0;
+  return ConvertTable(wa, *state, encrypt) ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace qrd::dbf
+
+using namespace qrd::dbf;
+
+QRD_EXPORT uint16_t QRD_CALL dbfSetPassword(WORKAREA* wa, const char* password) {
+  if (wa == nullptr) return 0;
+  if (!qrd::Prepare(wa, "RC")) return 0;
+  if (password == nullptr) {
+    wa->passwordSet = 0;
+    return 1;
+  }
+  qrd::files::DeriveRecordKey(password, wa->password);
+  wa->passwordSet = 1;
+  // The current record again, now decrypted with the new key.
+  TableState* state = StateOf(wa);
+  if (state != nullptr && state->file != nullptr && !state->eof &&
+      !ReadRecord(wa, *state, state->recno)) {
+    return 0;
+  }
+  return 1;
+}
+
+QRD_EXPORT uint16_t QRD_CALL dbfEncryptDbf(WORKAREA* wa) { return RunConversion(wa, true); }
+
+QRD_EXPORT uint16_t QRD_CALL dbfDecryptDbf(WORKAREA* wa) { return RunConversion(wa, false); }

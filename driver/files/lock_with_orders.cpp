@@ -1,0 +1,28 @@
+#include "driver/files/lock_with_orders.h"
+
+#include "driver/files/lock_table.h"
+#include "driver/ntx/order_state.h"
+#include "driver/ntx/order_sync.h"
+
+namespace qrd::files {
+
+bool LockFileWithOrders(WORKAREA* wa, dbf::TableState& table) {
+  if (!table.shared) return true;
+  // Letting go first gives way to nobody else; a whole file held already
+  // stays held without a gap.
+  if (!WholeFileLocked(table) && !LockHeldByOthers(table, -1)) UnlockAllWithOrders(table);
+  if (LockTable(table, wa == nullptr ? nullptr : wa->task, -1, false) != kLockGranted) {
+    return false;
+  }
+  for (ntx::OrderState* order = ntx::FirstOrder(table); order != nullptr; order = order->next) {
+    if (ntx::Refresh(*order) < 0) return false;
+  }
+  return true;
+}
+
+bool UnlockAllWithOrders(dbf::TableState& table) {
+  const bool ordersReleased = ntx::FlushAllOrders(table) == 0;
+  return UnlockTable(table, -1) && ordersReleased;
+}
+
+}  // namespace qrd::files

@@ -1,0 +1,50 @@
+#include "engine/orders.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/tag_list.h"
+#include "engine/task_context.h"
+
+namespace qm {
+
+void NoteOrder(AreaRecord& record, int number) {
+  if (number > 0 && std::find(record.orders.begin(), record.orders.end(), number) ==
+                        record.orders.end()) {
+    record.orders.push_back(number);
+  }
+}
+
+int OpenOrder(const Driver& driver, int area, const char* path) {
+  WORKAREA* wa = WorkAreaOf(area);
+  AreaRecord* record = RecordOf(area);
+  if (wa == nullptr || record == nullptr) return RaiseError(kErrWorkArea, nullptr), 0;
+  VALUE result{};
+  DBORDERINFO info{};
+  info.bagName = path;
+  info.result = &result;
+  if (driver.Call<kSlot_dbfOrderListAdd>(wa, &info) == 0) return 0;
+  int number = static_cast<uint16_t>(result.data.i16);
+  NoteOrder(*record, number);
+  return number;
+}
+
+bool OpenTags(const Driver& driver, int area) {
+  AreaRecord* record = RecordOf(area);
+  if (record == nullptr) return false;
+  std::vector<std::string> files;
+  if (!ReadTagList(record->path, &files)) {
+    return RaiseError(kErrFileOpen, TagListPath(record->path).c_str());
+  }
+  for (const std::string& file : files) {
+    if (OpenOrder(driver, area, file.c_str()) == 0) return false;
+  }
+  if (files.empty()) return true;
+  VALUE natural{};
+  DBORDERINFO focus{};
+  focus.result = &natural;
+  return driver.Call<kSlot_dbfOrderListFocus>(WorkAreaOf(area), &focus) != 0;
+}
+
+}  // namespace qm

@@ -1,0 +1,2 @@
+NAMES.NTX
+/work/main/scratch/OrderTest.NsxTablesOpenTheirTagsWithThem/sub/PRICES.NTX

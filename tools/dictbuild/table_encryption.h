@@ -1,0 +1,19 @@
+// Encryption of a finished dictionary table with the password under which
+// the program opens every dictionary.
+#pragma once
+
+#include <string>
+
+namespace rure::dictbuild {
+
+inline constexpr const char* kDictionaryPassword = "qB#4m2-x";
+
+// Whether the table engine offers table encryption (qm_SetPassword and
+// qm_EncryptDbf).
+bool EngineEncryptsTables();
+
+// Encrypts every record of the closed table at tablePath. Returns an empty
+// text on success, else what failed.
+std::string EncryptDictionaryTable(const std::string& tablePath);
+
+}  // namespace rure::dictbuild
