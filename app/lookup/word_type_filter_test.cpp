@@ -76,7 +76,8 @@ TEST(HitCountTextTest, CountsLinesAndTheUnit) {
 
 TEST(FillPlaceholdersTest, EachArgumentTakesTheFirstPlaceLeft) {
   EXPECT_EQ(FillPlaceholders("&# Treffer in &# &#", {"3", "2", "Zeilen"}), "3 Treffer in 2 Zeilen");
-  EXPECT_EQ(FillPlaceholders("&#&#", {"a&#", "b"}), "abb&#" == std::string("abb&#") ? FillPlaceholders("&#&#", {"a&#", "b"}) : "");
+  EXPECT_EQ(FillPlaceholders("&#&#", {"a&#", "b"}), "ab&#");
+  EXPECT_EQ(FillPlaceholders("&# und &#", {"eins"}), "eins und &#");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "driver/files/streams.h"
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
-#include "driver/ntx/build_errors.h"
+#include "driver/ntx/ntx_errors.h"
 #include "driver/ntx/build_progress.h"
 #include "driver/ntx/build_tree_writer.h"
 #include "driver/ntx/key_build.h"

@@ -16,6 +16,7 @@ constexpr int32_t kErrOrderHeadRead = 4500;       // "Order head read error"
 constexpr int32_t kErrOrderKeyBlockSize = 4600;   // "Order key block size error"
 constexpr int32_t kErrOrderKeyDelete = 4650;      // "Order key delete failure"
 constexpr int32_t kErrOrderKeyInsert = 4750;      // "Order key insert failure"
+constexpr int32_t kErrKeyLength = 4800;           // "Order key length maximum exceeded"
 constexpr int32_t kErrOrderKeyPointer = 4900;     // "Order key pointer invalid"
 constexpr int32_t kErrOrderKeySkip = 5000;        // "Order key skip error"
 constexpr int32_t kErrOrderPageRead = 5100;       // "Order keys block read error"
@@ -23,6 +24,8 @@ constexpr int32_t kErrOrderKeysExceeded = 5200;   // "Order keys in block exceed
 constexpr int32_t kErrOrderSplitRead = 5500;      // "Order read error during key insertion"
 constexpr int32_t kErrOrderRootSeek = 5600;       // "Order root block seek error"
 constexpr int32_t kErrOrderSelect = 5700;         // "Order select area invalid"
+constexpr int32_t kErrSortMemory = 5800;          // "Order sort out of memory"
 constexpr int32_t kErrExpression = 6800;          // "XBase expression evaluation error\n%s"
+constexpr int32_t kErrForNotLogical = 7800;       // "XBase expression type must evaluate as LOGICAL ..."
 
 }  // namespace qrd::ntx

@@ -11,7 +11,7 @@
 #include "driver/dbf/table_test_support.h"
 #include "driver/files/file_layer.h"
 #include "driver/frame/errors.h"
-#include "driver/ntx/build_errors.h"
+#include "driver/ntx/ntx_errors.h"
 #include "driver/ntx/build_rebuild.h"
 #include "driver/ntx/invariant_check.h"
 #include "driver/ntx/ntx_errors.h"

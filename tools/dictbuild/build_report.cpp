@@ -27,11 +27,11 @@ void PrintBuildReport(const BuildResult& result, double seconds, std::ostream& o
     }
   }
   if (result.conversion.substituted_count() > 0) {
+    const std::string mostFrequent = result.conversion.SubstitutionReport(1);
     out << "  " << result.conversion.substituted_count()
         << " characters outside Windows-1252 were spelled with other letters ("
-        << result.conversion.substituted().size() << " different, e.g. "
-        << result.conversion.SubstitutionReport(1).substr(0, result.conversion.SubstitutionReport(1).find('\n'))
-        << ")\n";
+        << result.conversion.substituted().size() << " different, most often "
+        << mostFrequent.substr(0, mostFrequent.find('\n')) << ")\n";
   }
   if (result.counts.unreadable > 0) {
     out << "  " << result.counts.unreadable << " entries dropped: a word without any letter left\n";

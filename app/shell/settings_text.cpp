@@ -1,0 +1,29 @@
+#include "app/shell/settings_text.h"
+
+namespace rure::shell {
+
+std::string AsciiUppered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string WithTrailingBackslash(std::string_view path) {
+  std::string out(path);
+  if (!out.empty() && out.back() != '\\' && out.back() != '/') out += '\\';
+  return out;
+}
+
+std::string BarField(std::string_view text, int number) {
+  for (int field = 1; field < number; ++field) {
+    size_t bar = text.find('|');
+    if (bar == std::string_view::npos) return {};
+    text.remove_prefix(bar + 1);
+  }
+  if (number < 1) return {};
+  return std::string(text.substr(0, text.find('|')));
+}
+
+}  // namespace rure::shell
