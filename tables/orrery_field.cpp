@@ -105,7 +105,7 @@ int32_t TOrreryField::AsInteger() const {
       break;
     }
   }
-  throw EOrreryError("'" + AsString() + "'" + std::string(messages::kNotAValue) + name_);
+  table_->Fail("'" + AsString() + "'" + std::string(messages::kNotAValue) + name_);
 }
 
 void TOrreryField::SetAsString(std::string_view text) {
@@ -143,7 +143,7 @@ void TOrreryField::SetAsString(std::string_view text) {
     }
   }
   if (!valid) {
-    throw EOrreryError("'" + std::string(text) + "'" + std::string(messages::kNotAValue) + name_);
+    table_->Fail("'" + std::string(text) + "'" + std::string(messages::kNotAValue) + name_);
   }
   if (kind_ == FieldKind::kMemo || kind_ == FieldKind::kBlob) newContent_.clear();
   Assign(std::move(value));
@@ -160,12 +160,12 @@ void TOrreryField::SetAsInteger(int32_t value) {
   converted.integer = kind_ == FieldKind::kBoolean ? (value != 0) : value;
   converted.number = value;
   if (kind_ == FieldKind::kDate && !ValidDate(value)) {
-    throw EOrreryError("'" + std::to_string(value) + "'" + std::string(messages::kNotAValue) +
+    table_->Fail("'" + std::to_string(value) + "'" + std::string(messages::kNotAValue) +
                        name_);
   }
   if (kind_ == FieldKind::kSmallInt &&
       (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())) {
-    throw EOrreryError(std::string(messages::kValueOutOfBounds));
+    table_->Fail(std::string(messages::kValueOutOfBounds));
   }
   Assign(std::move(converted));
 }

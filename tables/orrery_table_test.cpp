@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -265,12 +266,11 @@ TEST_F(OrreryTableTest, ZapNeedsAWritableExclusiveTable) {
 // one; the fields must then never show the stored bytes.
 TEST_F(OrreryTableTest, EncryptedTableWithoutPasswordShowsAsterisks) {
   MakeWords("words.dbf");
-  EngineApi& engine = EngineForTesting();
-  auto* realIsEncrypted = engine.qm_IsEncrypted;
-  engine.qm_IsEncrypted = [](int32_t) -> int32_t { return 1; };
   TOrreryTable table;
-  OpenWords(table);
-  engine.qm_IsEncrypted = realIsEncrypted;
+  {
+    ScopedEngineFunction encrypted(&EngineApi::qm_IsEncrypted, +[](int32_t) -> int32_t { return 1; });
+    OpenWords(table);
+  }
   EXPECT_TRUE(table.Encrypted());
   table.First();
   EXPECT_EQ(table.FieldByName("WORD").AsString(), "**********");
@@ -315,8 +315,8 @@ TEST_F(OrreryTableTest, EnvironmentSettingsApplyWhenATableOpens) {
 
 TEST_F(OrreryTableTest, SeekFollowsTheOrderChosenByTag) {
   MakeWords("words.dbf");
-  ASSERT_GT(qm_UseEx(Path("words.dbf").c_str(), nullptr, QM_SHARED, QM_NSX, 1), 0);
-  ASSERT_GT(qm_IndexCreate(Path("iword.ntx").c_str(), "WORD", nullptr, 0, 0), 0)
+  ASSERT_GT(qm_UseEx(Path("words.dbf").c_str(), nullptr, QM_EXCLUSIVE, QM_NSX, 1), 0);
+  ASSERT_GT(qm_IndexCreate(Path("IWORD").c_str(), "UPPER(WORD)", nullptr, 0, 0), 0)
       << qm_ErrorText();
   qm_Close();
 
@@ -365,7 +365,14 @@ TEST_F(OrreryTableTest, SeekFollowsTheOrderChosenByTag) {
 }
 
 TEST_F(OrreryTableTest, EditPostAndCancelWriteOnlyWhatChanged) {
-  REQUIRE_ENGINE("qm_Rlock", "qm_Unlock");
+  // Until the engine locks records, every lock is granted.
+  std::optional<ScopedEngineFunction<int32_t (*)(int32_t)>> rlock, unlock;
+  if (!EngineLacks({"qm_Rlock"}).empty()) {
+    rlock.emplace(&EngineApi::qm_Rlock, +[](int32_t) -> int32_t { return 1; });
+  }
+  if (!EngineLacks({"qm_Unlock"}).empty()) {
+    unlock.emplace(&EngineApi::qm_Unlock, +[](int32_t) -> int32_t { return 1; });
+  }
   MakeWords("words.dbf");
   // A price stored with a decimal comma reads as 0; it must survive edits of
   // other fields byte for byte.
@@ -404,6 +411,7 @@ TEST_F(OrreryTableTest, EditPostAndCancelWriteOnlyWhatChanged) {
   table.FieldByName("WORD").SetAsString("Weg");
   table.FieldByName("COUNT").SetAsInteger(1234);
   EXPECT_EQ(RaisedBy([&] { table.Post(); }), "Translate error. Value out of bounds");
+  EXPECT_EQ(table.LastError(), "Translate error. Value out of bounds");
   EXPECT_EQ(table.RecCount(), 3);
   table.FieldByName("COUNT").SetAsInteger(12);
   table.FieldByName("DAY").SetAsInteger(240101);
@@ -420,6 +428,16 @@ TEST_F(OrreryTableTest, EditPostAndCancelWriteOnlyWhatChanged) {
   table.FieldByName("WORD").SetAsString("Pfad");
   table.Post();
   EXPECT_EQ(Stored(table, "WORD", 5), "Pfad");
+}
+
+TEST_F(OrreryTableTest, RefusedLockStopsTheEdit) {
+  MakeWords("words.dbf");
+  ScopedEngineFunction refuse(&EngineApi::qm_Rlock, +[](int32_t) -> int32_t { return 0; });
+  TOrreryTable table;
+  OpenWords(table);
+  EXPECT_EQ(RaisedBy([&] { table.Edit(); }),
+            "Record Lock Failure. May be locked by another user or task.");
+  EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
 }
 
 TEST(DatePictureTest, LocaleDateFormsBecomePictures) {

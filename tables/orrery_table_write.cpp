@@ -106,7 +106,12 @@ void TOrreryTable::Post() {
   CheckOpen();
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
   const EngineApi& engine = SelectedEngine();
-  std::string record = BuildRecord(engine);
+  std::string record;
+  try {
+    record = BuildRecord(engine);
+  } catch (const EOrreryError& error) {
+    Fail(error.what());
+  }
   if (engine.qm_PutRecord(record.data()) == 0) Fail("Unable to write a record of " + alias_);
   WriteChangedContents(engine);
   engine.qm_Commit();

@@ -35,6 +35,25 @@ inline std::string EngineLacks(std::initializer_list<const char*> names) {
   return lacking;
 }
 
+// Replaces one function of the bound engine for the lifetime of the object,
+// to stage what the engine cannot do on request (refuse a lock, report an
+// encrypted table) or does not offer yet.
+template <typename Function>
+class ScopedEngineFunction {
+ public:
+  ScopedEngineFunction(Function EngineApi::*member, Function replacement)
+      : member_(member), saved_(EngineForTesting().*member) {
+    EngineForTesting().*member = replacement;
+  }
+  ~ScopedEngineFunction() { EngineForTesting().*member_ = saved_; }
+  ScopedEngineFunction(const ScopedEngineFunction&) = delete;
+  ScopedEngineFunction& operator=(const ScopedEngineFunction&) = delete;
+
+ private:
+  Function EngineApi::*member_;
+  Function saved_;
+};
+
 class TableTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -4,6 +4,7 @@
 
 #include "app/lookup/dictionary_fixture.h"
 #include "app/lookup/start_lookup.h"
+#include "tables/orrery_error.h"
 
 namespace rure::lookup {
 namespace {
@@ -145,6 +146,18 @@ TEST_F(DictionaryTest, AbortFlagStopsTheAutomaticLookupBetweenEntries) {
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(session_.hitCount, 2);
   EXPECT_EQ(Rows(), std::vector<std::string>{"Haus|house, home|Substantiv"});
+}
+
+TEST_F(DictionaryTest, ClosedDictionaryRaisesTheTableError) {
+  MakeDictionary(kHouses);
+  table_.Close();
+  session_.editText = "Haus";
+  try {
+    StartLookup(session_);
+    ADD_FAILURE() << "no error";
+  } catch (const orrery::EOrreryError& error) {
+    EXPECT_STREQ(error.what(), "Cannot perform this operation on a closed table");
+  }
 }
 
 TEST(RepeatsTranslationTest, OnlyTheFirstOccurrenceAsAWholeEntryCounts) {

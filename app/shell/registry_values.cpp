@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "app/shell/settings_text.h"
 #include "platform/registry_store.h"
 
 namespace rure::shell {
@@ -11,13 +12,6 @@ namespace {
 std::optional<platform::RegistryValue> ReadValue(std::string_view keyPath, std::string_view subkey,
                                                  std::string_view valueName) {
   return platform::Registry().ReadValue(RegistryKey(keyPath, subkey), valueName);
-}
-
-std::string_view TrimmedBlanks(std::string_view text) {
-  const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // A whole decimal number with an optional sign that fits 32 bits.

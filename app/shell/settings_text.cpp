@@ -10,6 +10,13 @@ std::string AsciiUppered(std::string_view text) {
   return out;
 }
 
+std::string_view TrimmedBlanks(std::string_view text) {
+  const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 std::string WithTrailingBackslash(std::string_view path) {
   std::string out(path);
   if (!out.empty() && out.back() != '\\' && out.back() != '/') out += '\\';

@@ -9,6 +9,9 @@ namespace rure::shell {
 
 std::string AsciiUppered(std::string_view text);
 
+// The text without leading and trailing control characters and blanks.
+std::string_view TrimmedBlanks(std::string_view text);
+
 // The path with a trailing backslash when it is not empty and does not end
 // with a path separator already.
 std::string WithTrailingBackslash(std::string_view path);

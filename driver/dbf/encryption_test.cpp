@@ -14,6 +14,8 @@
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
 #include "driver/frame/testing/fake_engine.h"
+#include "driver/ntx/invariant_check.h"
+#include "driver/ntx/ntx_test_support.h"
 #include "platform/byte_range_lock.h"
 #include "platform/message_window.h"
 #include "platform/paths.h"
@@ -214,6 +216,32 @@ TEST_F(Encryption, TableWithMemoFileSwitchesBetween83And86) {
   ASSERT_EQ(dbfDecryptDbf(wa), 1);
   ASSERT_EQ(dbfClose(wa), 1);
   EXPECT_EQ(ReadFileBytes(memoPath)[0], 0x83);
+}
+
+TEST_F(Encryption, OpenOrdersKeepTheirKeysThroughBothRuns) {
+  const std::string indexPath = dir_ + "NAME.NTX";
+  qrd::ntx::testing::IndexSpec spec;
+  spec.keyExpression = "NAME";
+  qrd::ntx::testing::WriteEmptyIndex(indexPath, spec);
+  Open(true);
+  ASSERT_NE(qrd::ntx::testing::AddOrder(wa_, indexPath), 0);
+  qrd::ntx::testing::IndexAllRecords(wa_);
+  ASSERT_EQ(dbfSetPassword(wa_, "Geheim"), 1);
+  auto checkOrder = [&] {
+    qrd::ntx::OrderState& order = *qrd::ntx::CurrentOrder(*qrd::dbf::StateOf(wa_));
+    qrd::ntx::TreeReport report = qrd::ntx::CheckTree(order);
+    qrd::ntx::CheckEntriesAgainstTable(order, report);
+    EXPECT_TRUE(report.ok) << report.problem;
+    EXPECT_EQ(report.entries.size(), kBodies.size());
+  };
+  ASSERT_EQ(dbfEncryptDbf(wa_), 1);
+  checkOrder();
+  EXPECT_EQ(qrd::ntx::testing::WalkForward(wa_, 10),
+            (std::vector<std::string>{"Baum      ", "Haus      ", "Hund      ", "Katze     ",
+                                      "Maus      ", "Rad       "}));
+  ASSERT_EQ(dbfDecryptDbf(wa_), 1);
+  checkOrder();
+  EXPECT_TRUE(engine_.errors().empty());
 }
 
 TEST_F(Encryption, ALockedRecordStopsTheRunBeforeItStarts) {
