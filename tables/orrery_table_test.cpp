@@ -282,6 +282,28 @@ TEST_F(OrreryTableTest, EncryptedTableWithoutPasswordShowsAsterisks) {
   EXPECT_FALSE(table.FieldByName("DAY").IsNull());
 }
 
+// With a password the engine decrypts from then on (here: a table that is
+// only reported as encrypted), and the current record is read again.
+TEST_F(OrreryTableTest, PasswordOnAnOpenTableRevealsTheRecords) {
+  MakeWords("words.dbf");
+  static std::string given;
+  ScopedEngineFunction password(&EngineApi::qm_SetPassword, +[](const char* text) -> int32_t {
+    given = text;
+    return 1;
+  });
+  TOrreryTable table;
+  {
+    ScopedEngineFunction encrypted(&EngineApi::qm_IsEncrypted, +[](int32_t) -> int32_t { return 1; });
+    OpenWords(table);
+  }
+  table.Next();
+  EXPECT_EQ(table.FieldByName("WORD").AsString(), "**********");
+  table.SetPassword("geheim");
+  EXPECT_EQ(given, "geheim");
+  EXPECT_EQ(table.FieldByName("WORD").AsString(), "Baum");
+  EXPECT_EQ(table.RecNo(), 2);
+}
+
 TEST_F(OrreryTableTest, EnvironmentSettingsApplyWhenATableOpens) {
   MakeWords("words.dbf");
   qm_Select(0);

@@ -21,6 +21,12 @@ bool LockOrderFile(OrderState& order) {
   return RaiseErrorText(kErrFileLockFailed, order.path);
 }
 
+void WaitForOrderLock(OrderState& order) {
+  if (!OrderNeedsLockByte(order) || order.locked != 0) return;
+  const TaskContext* task = order.area != nullptr ? order.area->task : nullptr;
+  while (!files::LockIndexFile(order.file, task)) RaiseError(kErrLockWait);
+}
+
 bool UnlockOrderFile(OrderState& order) {
   if (!OrderNeedsLockByte(order)) return true;
   if (files::UnlockIndexFile(order.file)) return true;

@@ -17,4 +17,10 @@ bool LockOrderFile(OrderState& order);
 // than an invalid argument (which counts as released).
 bool UnlockOrderFile(OrderState& order);
 
+// Takes the order's lock for key work on a written record, however long
+// another process holds it: the record is already in the table, so giving up
+// would leave its key out of the index. Raises 8200 "Waiting for lock" after
+// each attempt that ran into the task's lock timeout.
+void WaitForOrderLock(OrderState& order);
+
 }  // namespace qrd::ntx

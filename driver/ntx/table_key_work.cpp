@@ -9,6 +9,7 @@
 #include "driver/ntx/key_search.h"
 #include "driver/ntx/ntx_errors.h"
 #include "driver/ntx/order_list.h"
+#include "driver/ntx/order_lock.h"
 #include "driver/ntx/order_sync.h"
 
 namespace qrd::ntx {
@@ -49,6 +50,7 @@ bool CommitKeyWork(WORKAREA*, dbf::TableState& state, bool appendPending) {
   const uint32_t recno = state.recno;
   for (OrderState* order = FirstOrder(state); order != nullptr; order = order->next) {
     SetCurrentOrder(state, order);
+    WaitForOrderLock(*order);
     if (Refresh(*order) < 0) {
       ok = false;
       continue;
@@ -79,6 +81,7 @@ bool AppendKeyWork(WORKAREA*, dbf::TableState& state) {
   bool ok = true;
   for (OrderState* order = FirstOrder(state); order != nullptr; order = order->next) {
     SetCurrentOrder(state, order);
+    WaitForOrderLock(*order);
     std::vector<uint8_t> key(order->geometry.keySize);
     if (!BuildKey(*order, key.data()) || !AddCurrentKey(*order, key.data(), state.recno)) {
       ok = false;
