@@ -34,11 +34,11 @@ for run in results['benchmarks']:
     rates[(store, workload)] = run.get('records_per_s')
 
 print()
-print('%-11s %15s %15s %11s' % ('workload', 'qrd rec/s', 'SQLite rec/s', 'qrd/SQLite'))
-for workload in ('append', 'sequential', 'random'):
+print('%-17s %15s %15s %11s' % ('workload', 'qrd rec/s', 'SQLite rec/s', 'qrd/SQLite'))
+for workload in ('append', 'sequential', 'random', 'sequential-shared', 'random-shared'):
     ours = rates.get(('qrd', workload))
-    theirs = rates.get(('sqlite', workload))
+    theirs = rates.get(('sqlite', workload.replace('-shared', '')))
     ratio = '%.2f' % (ours / theirs) if ours and theirs else '-'
     show = lambda rate: '{:,.0f}'.format(rate) if rate else '-'
-    print('%-11s %15s %15s %11s' % (workload, show(ours), show(theirs), ratio))
+    print('%-17s %15s %15s %11s' % (workload, show(ours), show(theirs), ratio))
 PY

@@ -162,8 +162,11 @@ std::string BuildDbf(int64_t count) {
 }
 
 // Opens the table built by the append benchmark (building it when that one
-// did not run); returns the area, or 0 after reporting a failure.
-int32_t OpenDbf(benchmark::State& state) {
+// did not run); returns the area, or 0 after reporting a failure. Exclusive
+// use reads through the driver's block cache; shared read-only use goes to
+// the system for every record, so that writes of other processes show at
+// once.
+int32_t OpenDbf(benchmark::State& state, int32_t openMode) {
   if (!g_dbf_ready) {
     std::string error = BuildDbf(RecordCount());
     if (!error.empty()) {
@@ -173,7 +176,7 @@ int32_t OpenDbf(benchmark::State& state) {
     g_dbf_ready = true;
   }
   qm_ClearError();
-  int32_t area = qm_UseEx(DbfPath().c_str(), "BENCH", QM_READONLY, QM_NTX, 0);
+  int32_t area = qm_UseEx(DbfPath().c_str(), "BENCH", openMode, QM_NTX, 0);
   if (area < 1) {
     Fail(state, std::string("qm_UseEx: ") + qm_ErrorText());
     return 0;
@@ -194,8 +197,8 @@ void BM_DbfAppend(benchmark::State& state) {
   CountRecords(state, RecordCount());
 }
 
-void BM_DbfSequential(benchmark::State& state) {
-  if (!OpenDbf(state)) return;
+void BM_DbfSequential(benchmark::State& state, int32_t openMode) {
+  if (!OpenDbf(state, openMode)) return;
   std::vector<char> record(static_cast<size_t>(qm_RecSize()));
   for (auto _ : state) {
     int64_t seen = 0;
@@ -213,8 +216,8 @@ void BM_DbfSequential(benchmark::State& state) {
   CountRecords(state, RecordCount());
 }
 
-void BM_DbfRandom(benchmark::State& state) {
-  if (!OpenDbf(state)) return;
+void BM_DbfRandom(benchmark::State& state, int32_t openMode) {
+  if (!OpenDbf(state, openMode)) return;
   std::vector<char> record(static_cast<size_t>(qm_RecSize()));
   std::mt19937 random(12345);
   std::uniform_int_distribution<int32_t> recno(1, static_cast<int32_t>(RecordCount()));
@@ -375,9 +378,11 @@ void BM_SqliteRandom(benchmark::State& state) {
 // Appends run once (each builds the whole table); reads repeat a few times.
 BENCHMARK(BM_DbfAppend)->Name("qrd/append")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteAppend)->Name("sqlite/append")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DbfSequential)->Name("qrd/sequential")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DbfSequential, exclusive, QM_EXCLUSIVE)->Name("qrd/sequential")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DbfSequential, shared, QM_READONLY)->Name("qrd/sequential-shared")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteSequential)->Name("sqlite/sequential")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DbfRandom)->Name("qrd/random")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DbfRandom, exclusive, QM_EXCLUSIVE)->Name("qrd/random")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DbfRandom, shared, QM_READONLY)->Name("qrd/random-shared")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteRandom)->Name("sqlite/random")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
