@@ -35,6 +35,7 @@ enum EngineError : int32_t {
   kErrDriverNotFound = 6000,
   kErrTypeInvalid = 6100,
   kErrExpressionType = 6700,
+  kErrExpressionIncomplete = 6900,
   kErrOperatorFixed = 7900,  // a warning: "=>" or "=<" was read as ">=" or "<="
 };
 

@@ -26,8 +26,11 @@ namespace {
 int32_t g_errorPosition = -1;
 
 // Where the last compile error was found: the driver raises syntax errors
-// with the rest of the expression from that place.
+// with the rest of the expression from that place. An incomplete
+// expression (an operator without its right operand) comes with the whole
+// text; what is missing is missing at its end.
 int32_t ErrorPosition(const std::string& text) {
+  if (qm_ErrorCode() == kErrExpressionIncomplete) return static_cast<int32_t>(text.size());
   std::string rest;
   if (!LastErrorDetail(&rest) || rest.size() > text.size()) return -1;
   size_t position = text.size() - rest.size();

@@ -177,6 +177,7 @@ TEST_F(ExpressionTest, CompileErrorsNameTheirPlace) {
       {"PRICE ~ 2", 7200, 6},
       {"FROBNICATE(NAME)", 6400, -1},
       {"NAME = 1", 7700, -1},
+      {"PRICE * ", 6900, 8},
   };
   for (const auto& c : cases) {
     qm_ClearError();

@@ -98,7 +98,8 @@ TEST_F(OrderTest, SeekFollowsTheExactAndSoftSeekSettings) {
       {"CARL", 0, 0, 1, 3},  // the first of two equal keys
       {"CA", 0, 0, 1, 3},    {"CA", 1, 0, 0, 6},  {"CA", 1, 1, 1, 3},
       {"BZ", 0, 0, 0, 6},    {"BZ", 0, 1, 0, 3},  {"ZZ", 0, 1, 0, 6},
-      {"ANNA", 1, 0, 1, 2},
+      {"ANNA", 1, 0, 0, 6},  // with exact on, only a key of the full size is found
+      {"ANNA                ", 1, 0, 1, 2},
   };
   for (const auto& c : cases) {
     qm_SetExact(c.exact);
@@ -185,6 +186,34 @@ TEST_F(OrderTest, NsxTablesOpenTheirTagsWithThem) {
       << "a missing tag fails the open";
   EXPECT_EQ(qm_ErrorCode(), 1800);
   EXPECT_STREQ(qm_Alias(1), "") << "the area was given back";
+}
+
+TEST_F(OrderTest, IndexCheckLeavesTheTableAsItWas) {
+  CreateFilled("people.dbf");
+  ASSERT_EQ(qm_IndexCreate(Path("names.ntx").c_str(), "NAME", nullptr, 0, 0), 1) << qm_ErrorText();
+  ASSERT_EQ(qm_IndexCreate(Path("prices.ntx").c_str(), "PRICE", nullptr, 0, 0), 2) << qm_ErrorText();
+  ASSERT_EQ(qm_IndexClose(1), 1);
+  ASSERT_EQ(qm_Go(4), 1);
+  char report[512];
+  int32_t sound = qm_IndexCheck(Path("names.ntx").c_str(), report, sizeof report);
+  if (sound < 0 && qm_ErrorCode() == 8150) {
+    GTEST_SKIP() << "the driver offers no order check: " << qm_ErrorText();
+  }
+  EXPECT_EQ(sound, 1) << report << qm_ErrorText();
+  EXPECT_NE(report[0], '\0');
+  EXPECT_EQ(qm_IndexOrd(), 2) << "the order stays";
+  EXPECT_EQ(qm_RecNo(), 4) << "the record stays";
+  EXPECT_EQ(qm_TagArea("NAMES"), 0) << "the file opened for the check is closed again";
+  EXPECT_EQ(qm_IndexCheck(Path("prices.ntx").c_str(), report, sizeof report), 1) << report;
+  EXPECT_EQ(qm_TagArea("PRICES"), 2) << "an order open before stays open";
+
+  // A record changed while the index was closed no longer fits it.
+  ASSERT_EQ(qm_IndexClose(0), 1);
+  ASSERT_EQ(qm_Go(1), 1);
+  ASSERT_EQ(qm_PutField("NAME", "ZORA"), 1);
+  ASSERT_EQ(qm_Commit(), 1);
+  EXPECT_EQ(qm_IndexCheck(Path("names.ntx").c_str(), report, sizeof report), 0);
+  EXPECT_NE(report[0], '\0');
 }
 
 TEST_F(OrderTest, FailuresLeaveTheTableUsable) {

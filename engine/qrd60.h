@@ -178,8 +178,9 @@ struct QmExpression;
 // free it with qm_FreeCompiled.
 QM_API QmExpression* qm_Compile(const char* text);
 // After a failed qm_Compile: the 0-based place in the text where the error
-// was found, or -1 when the driver's error names no place (unknown alias
-// or function, wrong parameter count or types).
+// was found (the text's length for an incomplete expression, 6900), or -1
+// when the driver's error names no place (unknown alias or function, wrong
+// parameter count or types).
 QM_API int32_t qm_ErrorPosition();
 // Evaluates against the current records and hands out the result as text:
 // characters as they are, numbers in short decimal form ("12.5", "3"),

@@ -1,6 +1,6 @@
 // Starting the program together with the desktop session. The registry keeps
-// the value `ZarnikZIzor` of HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\
-// CurrentVersion\Run: the program's full path, a blank and "AUTOSTART" while
+// the value `ZarnikZIzor` of the key
+// HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Run: the program's full path, a blank and "AUTOSTART" while
 // the start is wanted, else empty text (the value is never deleted). The
 // desktop session itself starts programs from XDG autostart entries, so the
 // same switch also writes or removes the entry "rureredaded.desktop" in

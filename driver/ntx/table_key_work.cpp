@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "driver/expr/expression.h"
 #include "driver/frame/errors.h"
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/key_maintenance.h"
@@ -15,17 +16,37 @@
 namespace qrd::ntx {
 namespace {
 
-// The key of the old record image: the evaluator reads the record buffer,
-// so the old image stands in for it while the key is built.
-bool BuildOldKey(OrderState& order, dbf::TableState& state, uint8_t* out) {
+// Runs fn with the old record image standing in for the record buffer: the
+// evaluator reads the record buffer.
+template <typename Fn>
+bool OnOldImage(dbf::TableState& state, Fn fn) {
   uint8_t* current = state.record;
   const bool loaded = state.loaded;
   state.record = state.oldImage;
   state.loaded = true;
-  const bool ok = BuildKey(order, out);
+  const bool result = fn();
   state.record = current;
   state.loaded = loaded;
-  return ok;
+  return result;
+}
+
+// The key of the old record image.
+bool BuildOldKey(OrderState& order, dbf::TableState& state, uint8_t* out) {
+  return OnOldImage(state, [&] { return BuildKey(order, out); });
+}
+
+// Whether the FOR condition of the order gives another answer for the record
+// buffer than for the old image, so that the record enters or leaves the
+// order although its key stayed the same. False after an evaluation error
+// (the evaluator has reported it).
+bool ForConditionChanged(OrderState& order, dbf::TableState& state) {
+  if (!order.hasFor || order.forExpr == nullptr) return false;
+  bool failed = false;
+  const bool now = expr::EvaluateCondition(order.area, order.forExpr, &failed);
+  if (failed) return false;
+  const bool before = OnOldImage(
+      state, [&] { return expr::EvaluateCondition(order.area, order.forExpr, &failed); });
+  return !failed && now != before;
 }
 
 // Adds the current record's key; false after an error (not for results 1-3).
@@ -59,7 +80,7 @@ bool CommitKeyWork(WORKAREA*, dbf::TableState& state, bool appendPending) {
     std::vector<uint8_t> newKey(keySize), oldKey(keySize);
     const bool built = BuildKey(*order, newKey.data()) &&
                        (appendPending || BuildOldKey(*order, state, oldKey.data()));
-    if (built && (appendPending || newKey != oldKey)) {
+    if (built && (appendPending || newKey != oldKey || ForConditionChanged(*order, state))) {
       order->keyNumber = 0;
       if (!appendPending && KeyDelete(*order, oldKey.data(), recno) < 0 && !order->hasFor &&
           !order->unique) {

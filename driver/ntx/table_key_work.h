@@ -15,8 +15,9 @@ bool ReleaseTableOrders(dbf::TableState& state);
 bool TableOrdersNeedUpdate(const dbf::TableState& state);
 
 // Record write: in every order, replaces the key of the old image
-// (state.oldImage) by the key of the record buffer. appendPending: the
-// record has no keys yet. False when a key could not be inserted (4750
+// (state.oldImage) by the key of the record buffer, also when only the
+// answer of an order's FOR condition changed. appendPending: the record has
+// no keys yet. False when a key could not be inserted (4750
 // raised) or an order could not be locked.
 bool CommitKeyWork(WORKAREA* wa, dbf::TableState& state, bool appendPending);
 

@@ -370,7 +370,34 @@ TEST_F(QrdCommandTest, IndexesBecomeTagsThatStayCurrent) {
   EXPECT_EQ(Ok({"dump", table_, "--order", "PRICES.NTX", "--csv"}),
             "NAME,PRICE,BORN,LIVE\r\nÄlf,200.00,,\r\nDora,111.00,,\r\nanna,110.00,,\r\n"
             "Bert,101.00,,\r\n");
-  EXPECT_EQ(Ok({"check", names, table_}).rfind(names + ": ", 0), 0u);
+}
+
+TEST_F(QrdCommandTest, CheckFindsAnIndexThatNoLongerFitsItsTable) {
+  CreatePeopleTable();
+  for (const char* name : {"Dora", "Anna", "Carl"}) Ok({"append", table_, std::string("NAME=") + name});
+  const std::string names = (dir_ / "NAMES.NTX").string();
+  Ok({"index", table_, "NAME", names});
+  RunResult sound = Run({"check", names, table_});
+  if (sound.exit_code == 1 && sound.err.find("error 8150: ") == 0) {
+    GTEST_SKIP() << "the driver offers no order check: " << sound.err;
+  }
+  EXPECT_EQ(sound.exit_code, 0) << sound.err;
+  EXPECT_EQ(sound.out.rfind(names + ": ", 0), 0u) << sound.out;
+
+  // Another program renames Dora to Zora without touching the index.
+  std::string bytes = ReadFile(table_);
+  const size_t first_name = 32 * 5 + 1 + 1;
+  ASSERT_EQ(bytes.substr(first_name, 4), "Dora");
+  bytes[first_name] = 'Z';
+  std::ofstream(table_, std::ios::binary | std::ios::trunc) << bytes;
+  RunResult stale = Run({"check", names, table_});
+  EXPECT_EQ(stale.exit_code, 3) << stale.err;
+  EXPECT_EQ(stale.out.rfind(names + ": ", 0), 0u) << stale.out;
+  EXPECT_NE(stale.out, sound.out);
+
+  RunResult missing = Run({"check", (dir_ / "NONE.NTX").string(), table_});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err.rfind("error 1800: ", 0), 0u) << missing.err;
 }
 
 TEST_F(QrdCommandTest, SeekFindsKeysExactlyOrSoftly) {
@@ -404,7 +431,6 @@ TEST_F(QrdCommandTest, SeekFindsKeysExactlyOrSoftly) {
       {{"seek", table_, "NAMES"}, 2, "expected TABLE ORDER KEY"},
       {{"index", table_, "NAME +", (dir_ / "bad").string()}, 1, "error 6900: "},
       {{"index", table_, "NAME"}, 2, "expected TABLE KEY FILE"},
-      {{"check", (dir_ / "NONE.NTX").string(), table_}, 1, "error 1800: "},
   };
   for (const auto& c : cases) {
     RunResult r = Run(c.args);

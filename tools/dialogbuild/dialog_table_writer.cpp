@@ -1,0 +1,119 @@
+#include "tools/dialogbuild/dialog_table_writer.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/shell/dialog_language.h"
+#include "engine/qrd60.h"
+#include "platform/paths.h"
+
+// Referenced weakly: an engine without encryption leaves the addresses null,
+// and the tables are written plain.
+extern "C" int32_t qm_SetPassword(const char* password) __attribute__((weak));
+extern "C" int32_t qm_EncryptDbf() __attribute__((weak));
+
+namespace rure::dialogbuild {
+namespace {
+
+constexpr uint16_t kNumberWidth = 6;  // text numbers up to 999999
+constexpr int32_t kMemoText = 3072;   // qm_Replace: memo text
+
+std::string EngineFailure(const std::string& what) {
+  const char* text = qm_ErrorText();
+  return what + ": " + (text != nullptr && *text ? text : "unknown error") + " (" +
+         std::to_string(qm_ErrorCode()) + ")";
+}
+
+// Removes a file in whatever letter case it was written.
+void RemoveAnyCase(const std::filesystem::path& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  std::filesystem::remove(platform::ResolvePath(path.string()), ignored);
+}
+
+void RemoveOldFiles(const std::filesystem::path& table, char letter) {
+  RemoveAnyCase(table);
+  for (const char* extension : {".dbt", ".TAG"}) {
+    RemoveAnyCase(std::filesystem::path(table).replace_extension(extension));
+  }
+  RemoveAnyCase(table.parent_path() / TagFileName(letter));
+}
+
+std::string WriteRecords(const std::vector<shell::DialogText>& texts) {
+  const std::string numberField(shell::kNumberField);
+  const std::string textField(shell::kTextField);
+  for (const shell::DialogText& text : texts) {
+    if (!qm_AppendBlank() ||
+        !qm_PutField(numberField.c_str(), std::to_string(text.number).c_str()) ||
+        !qm_Replace(textField.c_str(), kMemoText, text.text.c_str())) {
+      return EngineFailure("cannot write text " + std::to_string(text.number));
+    }
+  }
+  return qm_Commit() ? std::string() : EngineFailure("cannot commit");
+}
+
+std::string Encrypt(const std::string& tablePath) {
+  if (qm_UseEx(tablePath.c_str(), nullptr, QM_EXCLUSIVE, QM_NSX, 0) < 1) {
+    return EngineFailure("cannot open " + tablePath + " to encrypt it");
+  }
+  const std::string password(shell::kDialogTablePassword);
+  if (!qm_SetPassword(password.c_str()) || !qm_EncryptDbf()) {
+    const std::string failure = EngineFailure("cannot encrypt " + tablePath);
+    qm_Close();
+    return failure;
+  }
+  return qm_Close() ? std::string() : EngineFailure("cannot close " + tablePath);
+}
+
+// The engine writes new file names in upper case, as DOS did; the program's
+// files keep their own spelling ("Valdo_E.glc", "Valdo_E.dbt").
+std::string RestoreSpelling(const std::filesystem::path& wanted) {
+  const std::filesystem::path written = platform::ResolvePath(wanted.string());
+  if (written == wanted) return {};
+  std::error_code error;
+  std::filesystem::rename(written, wanted, error);
+  return error ? "cannot rename " + written.string() + ": " + error.message() : std::string();
+}
+
+}  // namespace
+
+std::string TagFileName(char letter) {
+  return std::string(shell::kDialogTableTag) + "." + letter + "NX";
+}
+
+bool EngineEncryptsTables() { return qm_SetPassword != nullptr && qm_EncryptDbf != nullptr; }
+
+std::string WriteDialogTable(const std::string& tablePath, char letter,
+                             const std::vector<shell::DialogText>& texts) {
+  const std::filesystem::path table(tablePath);
+  RemoveOldFiles(table, letter);
+
+  std::vector<shell::DialogText> sorted = texts;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const shell::DialogText& a, const shell::DialogText& b) { return a.number < b.number; });
+
+  const std::string numberField(shell::kNumberField);
+  const std::string textField(shell::kTextField);
+  const QmFieldDef fields[] = {
+      {numberField.c_str(), 'N', kNumberWidth, 0},
+      {textField.c_str(), 'M', 10, 0},
+  };
+  qm_ClearError();
+  if (qm_Create(tablePath.c_str(), nullptr, 2, fields, QM_NSX) < 1) {
+    return EngineFailure("cannot create " + tablePath);
+  }
+  std::string failure = WriteRecords(sorted);
+  if (failure.empty()) {
+    const std::string index = (table.parent_path() / TagFileName(letter)).string();
+    if (qm_IndexCreate(index.c_str(), numberField.c_str(), nullptr, 0, 0) < 1) {
+      failure = EngineFailure("cannot create the tag " + index);
+    }
+  }
+  if (!qm_Close() && failure.empty()) failure = EngineFailure("cannot close " + tablePath);
+  if (failure.empty() && EngineEncryptsTables()) failure = Encrypt(tablePath);
+  if (failure.empty()) failure = RestoreSpelling(table);
+  if (failure.empty()) failure = RestoreSpelling(std::filesystem::path(table).replace_extension(".dbt"));
+  return failure;
+}
+
+}  // namespace rure::dialogbuild
