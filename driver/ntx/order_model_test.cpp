@@ -146,9 +146,9 @@ class Model {
   // with the same key stay out until a rebuild.
   std::map<std::string, uint32_t> uniqueHeld;
 
-  void Append(const Row& row) {
-    rows.push_back(row);
-    uniqueHeld.emplace(NameKey(row), static_cast<uint32_t>(rows.size()));
+  void Append(Row row) {
+    uniqueHeld.emplace(NameKey(row), static_cast<uint32_t>(rows.size() + 1));
+    rows.push_back(std::move(row));
   }
 
   void ChangeName(uint32_t recno, const std::string& name) {
