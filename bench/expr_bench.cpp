@@ -175,7 +175,10 @@ QmExpression* CompileOrFail(benchmark::State& state, const char* text) {
 void BM_QrdPredicate(benchmark::State& state) {
   if (!OpenDbf(state)) return;
   QmExpression* predicate = CompileOrFail(state, kPredicate);
-  if (!predicate) return (void)qm_Close();
+  if (!predicate) {
+    qm_Close();
+    return;
+  }
   for (auto _ : state) {
     int64_t seen = 0;
     int64_t matches = 0;
@@ -224,7 +227,10 @@ std::string CheckDbfKeys(QmExpression* key) {
 void BM_QrdKey(benchmark::State& state) {
   if (!OpenDbf(state)) return;
   QmExpression* key = CompileOrFail(state, kKey);
-  if (!key) return (void)qm_Close();
+  if (!key) {
+    qm_Close();
+    return;
+  }
   std::string error = CheckDbfKeys(key);
   if (!error.empty()) Fail(state, error);
   char buffer[64];

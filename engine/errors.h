@@ -17,6 +17,7 @@ enum EngineError : int32_t {
   kErrAliasLength = 300,
   kErrCreation = 600,
   kErrBlobRequired = 650,
+  kErrPasswordRequired = 850,
   kErrSysPropValue = 950,
   kErrFieldNameCharacters = 1300,
   kErrFieldNotFound = 1500,

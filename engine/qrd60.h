@@ -298,3 +298,53 @@ QM_API int32_t qm_KeyDrop(const char* key);
 // removes it too.
 using QmProgressCallback = void (*)(void* context, int32_t percent);
 QM_API int32_t qm_SetProgress(QmProgressCallback callback, void* context);
+
+// Passwords, encryption and locks.
+//
+// A table is encrypted record by record: each record's body is stored
+// encrypted under a key derived from a password of at most 8 characters
+// (longer texts count with their first 8), and its status byte tells whether
+// it is. Without the password an encrypted record reads as the bytes stored;
+// a wrong password is not detected and reads as other bytes. With a
+// password set, every record written or appended is stored encrypted.
+//
+// Sets the password of the selected table (null: none); the current record
+// is read again with it. Returns 1, or 0 on failure.
+QM_API int32_t qm_SetPassword(const char* password);
+// Rewrites every record of the selected table encrypted under its password
+// (qm_EncryptDbf) or plain (qm_DecryptDbf) and marks the table encrypted or
+// plain. The table is locked as a whole while the run lasts; qm_SetProgress
+// reports its progress. qm_DecryptDbf leaves the table without password.
+// Returns 1, or 0 on failure: 850 without a password, 2000 on a table opened
+// read-only, 8250 when another open of the table holds a lock. A run that
+// stops early leaves the records done so far converted and keeps the whole
+// table locked until qm_Unlock(0).
+QM_API int32_t qm_EncryptDbf();
+QM_API int32_t qm_DecryptDbf();
+//
+// Locks keep other programs, and other opens of the same table in this
+// program, from changing what the caller is about to change. They matter
+// for tables opened QM_SHARED; on other tables every request succeeds and
+// nothing is recorded. A request that cannot be granted retries until the
+// lock timeout (qm_SetLockTimeout; below 1 counts as 1 second) and then
+// fails without an error. Writing a record takes and releases its lock by
+// itself, waiting as long as another open of the table holds it; a record
+// locked with qm_Rlock stays locked after it is written.
+//
+// Locks record recno (below 1: the current record) and adds it to the
+// table's lock list; 1 when locked (also when it already was), else 0.
+QM_API int32_t qm_Rlock(int32_t recno);
+// Locks the whole table and its open orders, releasing this table's other
+// locks first; 1 when locked, else 0.
+QM_API int32_t qm_Flock();
+// Releases record recno's lock; below 1 releases every lock of the table.
+// Returns 1, or 0 when the system refused a release.
+QM_API int32_t qm_Unlock(int32_t recno);
+// 1 when record recno is locked, by this open of the table or another one;
+// recno below 1 asks whether this open holds the whole table locked.
+QM_API int32_t qm_IsLocked(int32_t recno);
+// The number of records in the table's lock list.
+QM_API int32_t qm_LockCount();
+// Copies the record numbers of the lock list, in the order locked, into the
+// buffer (at most size of them); returns how many the list holds, or -1.
+QM_API int32_t qm_LockList(int32_t* buffer, int32_t size);

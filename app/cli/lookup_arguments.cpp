@@ -1,0 +1,100 @@
+#include "app/cli/lookup_arguments.h"
+
+#include <charconv>
+
+#include "app/lookup/word_types.h"
+
+namespace rure::cli {
+
+const char* const kLookupUsage =
+    "Usage:\n"
+    "  rureredaded --lookup WORD [--side 1|2] [--section NAME] [--filter N] [--auto]\n"
+    "      Looks WORD up in an installed dictionary as the main window does on Enter\n"
+    "      (with --auto: as its lookup while typing) and prints each result row,\n"
+    "      headword|translations|word type, then the hit-count line.\n"
+    "  rureredaded --reverse HEADWORD [--side 1|2] [--section NAME]\n"
+    "      Prints the reverse search of HEADWORD: translation|back-translations.\n"
+    "  rureredaded --help\n"
+    "Options:\n"
+    "  --side 1|2      the language typed in: 1 the first language (German), 2 the\n"
+    "                  other; default: the saved search side\n"
+    "  --section NAME  the dictionary's section (Englisch, Franzoesisch, Italienisch,\n"
+    "                  Spanisch, Schwedisch, Niederlaendisch, Latein); default: the\n"
+    "                  one used last, else the first installed\n"
+    "  --filter N      only entries of word type N (1 Verb ... 11 Redewendung)\n"
+    "Text is read and written in UTF-8. Exit status: 0 rows found, 1 nothing found,\n"
+    "2 wrong arguments or no usable dictionary.\n";
+
+namespace {
+
+LookupArguments Fail(std::string message) {
+  LookupArguments result;
+  result.error = std::move(message);
+  return result;
+}
+
+// A whole decimal number within [low, high], or nothing.
+std::optional<int> NumberWithin(const std::string& text, int low, int high) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+LookupArguments ParseLookupArguments(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") return LookupArguments{};
+  }
+  LookupArguments result;
+  bool modeGiven = false;
+  bool filterGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (arg == "--auto") {
+      result.automatic = true;
+      continue;
+    }
+    if (arg != "--lookup" && arg != "--reverse" && arg != "--side" && arg != "--section" &&
+        arg != "--filter") {
+      return Fail("unknown argument '" + arg + "'");
+    }
+    if (!hasValue) return Fail(arg + " needs a value");
+    const std::string& value = args[++i];
+    if (arg == "--lookup" || arg == "--reverse") {
+      if (modeGiven) return Fail("give one --lookup or --reverse");
+      modeGiven = true;
+      result.mode = arg == "--lookup" ? LookupMode::kLookup : LookupMode::kReverse;
+      result.word = value;
+    } else if (arg == "--side") {
+      result.side = NumberWithin(value, 1, 2);
+      if (!result.side) return Fail("--side takes 1 or 2, not '" + value + "'");
+    } else if (arg == "--section") {
+      result.section = value;
+    } else {
+      const std::optional<int> filter = NumberWithin(value, 0, lookup::kWordTypeCount - 1);
+      if (!filter) return Fail("--filter takes a word type from 0 to 11, not '" + value + "'");
+      result.filter = *filter;
+      filterGiven = true;
+    }
+  }
+  if (!modeGiven) return Fail("nothing to look up: give --lookup WORD or --reverse HEADWORD");
+  if (result.mode == LookupMode::kReverse && (filterGiven || result.automatic)) {
+    return Fail("--filter and --auto apply to --lookup only");
+  }
+  return result;
+}
+
+bool WantsCommandLineLookup(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "-h" || arg.rfind("--", 0) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace rure::cli

@@ -1,0 +1,57 @@
+// dbfOrderCheck: a full check of the current order, for diagnostic tools. It
+// is an export of the library beside the function table (the engine finds it
+// by name): it writes the order's changed pages, walks its tree as stored and
+// compares the entries with the table's records, then reports in one line.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "driver/dbf/record_access.h"
+#include "driver/frame/errors.h"
+#include "driver/frame/exports.h"
+#include "driver/frame/preparation.h"
+#include "driver/ntx/invariant_check.h"
+#include "driver/ntx/order_sync.h"
+
+namespace {
+
+void CopyReport(const std::string& text, char* report, int32_t size) {
+  if (report == nullptr || size <= 0) return;
+  size_t length = std::min(text.size(), static_cast<size_t>(size - 1));
+  std::memcpy(report, text.data(), length);
+  report[length] = '\0';
+}
+
+}  // namespace
+
+// Returns 1 when the order is sound, 0 when a problem was found (described in
+// the report) or after raising an error (5700 without a current order).
+QRD_EXPORT uint16_t QRD_CALL dbfOrderCheck(WORKAREA* wa, char* report, int32_t size) {
+  CopyReport("", report, size);
+  if (!qrd::Prepare(wa, "RC")) return 0;
+  qrd::dbf::TableState* state = qrd::dbf::StateOf(wa);
+  if (state == nullptr || state->currentOrder == nullptr) {
+    return qrd::RaiseError(qrd::kErrOrderSelect);
+  }
+  qrd::ntx::OrderState& order = *qrd::ntx::CurrentOrder(*state);
+  if (qrd::ntx::Flush(order) < 0) return 0;
+  const uint32_t recno = state->recno;
+  qrd::ntx::TreeReport result = qrd::ntx::CheckTree(order);
+  if (result.ok) qrd::ntx::CheckEntriesAgainstTable(order, result);
+  // Checking the entries reads records: go back to where the table was.
+  if (recno <= qrd::dbf::RecordCount(*state)) {
+    dbfGo(wa, recno);
+  } else {
+    qrd::dbf::GoPhantom(*state);
+  }
+  if (!result.ok) {
+    CopyReport(result.problem, report, size);
+    return 0;
+  }
+  char text[160];
+  std::snprintf(text, sizeof text, "sound: %zu keys, %llu pages, depth %d",
+                result.entries.size(), static_cast<unsigned long long>(result.pages), result.depth);
+  CopyReport(text, report, size);
+  return 1;
+}
