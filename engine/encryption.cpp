@@ -2,6 +2,7 @@
 // are encrypted with a key derived from the password; the status byte of
 // each record tells whether it is stored encrypted, and the table's version
 // byte whether the table is marked encrypted.
+#include "engine/area_locks.h"
 #include "engine/driver_loader.h"
 #include "engine/errors.h"
 #include "engine/qrd60.h"
@@ -17,6 +18,12 @@ int32_t ConvertTable() {
   if (!table) return 0;
   if (table.wa->passwordSet == 0) {
     qm::RaiseError(qm::kErrPasswordRequired, nullptr);
+    return 0;
+  }
+  // The run locks the whole file; locks of other areas on the same open
+  // file would not keep it out.
+  if (qm::HeldByAnotherArea(table, qm::kWholeFile)) {
+    qm::RaiseError(qm::kErrRecordLocked, nullptr);
     return 0;
   }
   return table.driver->Call<Slot>(table.wa) != 0 ? 1 : 0;

@@ -38,6 +38,7 @@ enum EngineError : int32_t {
   kErrExpressionType = 6700,
   kErrExpressionIncomplete = 6900,
   kErrOperatorFixed = 7900,  // a warning: "=>" or "=<" was read as ">=" or "<="
+  kErrRecordLocked = 8250,
 };
 
 // Records the error and shows it when the error level asks for it. Returns

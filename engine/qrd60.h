@@ -46,7 +46,7 @@ QM_API int32_t qm_SetExact(int32_t on);               // seeks and the = operato
 // 1..65535, else 0 (error 2850). Kept for callers; memo files are always
 // written with 512-byte blocks.
 QM_API int32_t qm_SetMemoBlockSize(int32_t size);
-QM_API int32_t qm_SetTurboRead(int32_t on);           // kept; no effect
+QM_API int32_t qm_SetTurboRead(int32_t on);           // read-only opens read through the block cache
 QM_API int32_t qm_SetTranslate(int32_t on);           // kept; no effect
 QM_API int32_t qm_SetLockTimeout(int32_t seconds);    // seconds a lock keeps retrying
 QM_API int32_t qm_SetTwoDigitYear(int32_t on);        // DBF header year byte as year % 100

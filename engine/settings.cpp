@@ -7,6 +7,7 @@
 #include "engine/date_picture.h"
 #include "engine/errors.h"
 #include "engine/qrd60.h"
+#include "engine/settings.h"
 #include "engine/task_context.h"
 
 namespace qm {
@@ -46,6 +47,9 @@ int32_t Swap(int32_t& field, int32_t value) {
 int32_t Flag(int32_t value) { return value != 0 ? 1 : 0; }
 
 }  // namespace
+
+bool TurboReadEnabled() { return Settings().turboRead != 0; }
+
 }  // namespace qm
 
 using qm::Flag;

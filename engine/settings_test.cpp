@@ -111,6 +111,29 @@ TEST_F(SettingsTest, DeletedSettingHidesDeletedRecords) {
   EXPECT_EQ(qm_SetDeleted(0), 1);
 }
 
+TEST_F(SettingsTest, TurboReadCachesReadOnlyTables) {
+  ASSERT_GT(CreatePeople("turbo.dbf", "WRITER"), 0) << qm_ErrorText();
+  AppendNames({"ANNA"});
+  ASSERT_EQ(qm_Close(), 1);
+  const int32_t writer = qm_UseEx(Path("turbo.dbf").c_str(), "WRITER", QM_SHARED, QM_NTX, 0);
+  ASSERT_GT(writer, 0) << qm_ErrorText();
+  // A plain read-only open sees another area's append at once; with turbo
+  // read it keeps the table as it first read it. (Opens of one file with the
+  // same mode share their file object, so one reader at a time.)
+  for (int32_t turbo : {0, 1}) {
+    qm_SetTurboRead(turbo);
+    const int32_t reader = qm_UseEx(Path("turbo.dbf").c_str(), "READER", QM_READONLY, QM_NTX, 0);
+    ASSERT_GT(reader, 0) << qm_ErrorText();
+    const int32_t before = qm_RecCount();
+    qm_Select(writer);
+    AppendNames({"BERT"});
+    qm_Select(reader);
+    EXPECT_EQ(qm_RecCount(), turbo != 0 ? before : before + 1) << "turbo " << turbo;
+    ASSERT_EQ(qm_Close(), 1);
+  }
+  qm_SetTurboRead(0);
+}
+
 int HeaderYearByte(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   char header[4] = {};

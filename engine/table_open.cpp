@@ -9,6 +9,7 @@
 #include "engine/errors.h"
 #include "engine/field_layout.h"
 #include "engine/orders.h"
+#include "engine/settings.h"
 #include "engine/qrd60.h"
 #include "engine/task_context.h"
 #include "engine/work_areas.h"
@@ -117,6 +118,8 @@ QM_API int32_t qm_UseEx(const char* path, const char* alias, int32_t openMode, i
   info.shared = openMode == QM_EXCLUSIVE ? 0 : 1;
   info.readOnly = openMode == QM_READONLY ? 1 : 0;
   RecordOf(area)->path = path;
+  constexpr int32_t kCacheHintCached = 2;
+  WorkAreaOf(area)->cacheHint = openMode == QM_READONLY && TurboReadEnabled() ? kCacheHintCached : 0;
   if (driver->Call<kSlot_dbfOpen>(WorkAreaOf(area), &info) == 0) {
     AbandonArea(*driver, area, previous);
     return 0;

@@ -47,6 +47,7 @@ std::optional<int> NumberWithin(const std::string& text, int low, int high) {
 }  // namespace
 
 LookupArguments ParseLookupArguments(const std::vector<std::string>& args) {
+  if (args.empty()) return LookupArguments{};
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") return LookupArguments{};
   }

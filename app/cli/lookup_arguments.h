@@ -27,7 +27,8 @@ struct LookupArguments {
   std::string error;                   // not empty: the arguments were wrong
 };
 
-// Arguments without the program name. --help anywhere asks for the usage.
+// Arguments without the program name. No arguments, or --help anywhere, ask
+// for the usage.
 // A lookup and a reverse search exclude each other; --filter and --auto
 // belong to the lookup only.
 LookupArguments ParseLookupArguments(const std::vector<std::string>& args);

@@ -394,15 +394,19 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
 
   // Gives every record whose NUM lies in a range new random numbers: whole
   // leaves of the numeric orders empty out.
+  // Now and then all of them move above the range, so that the keys leave
+  // one side of the tree.
   void RenumberRange() {
     const int from = model_.rows[RandomRecord() - 1].tenths;
-    const int to = from + Random(0, 150);
-    Log("renumber " + std::to_string(from) + ".." + std::to_string(to));
+    const int to = from + Random(0, Chance(30) ? 600 : 150);
+    const bool upwards = Chance(50);
+    Log("renumber " + std::to_string(from) + ".." + std::to_string(to) +
+        (upwards ? " upwards" : ""));
     for (uint32_t recno = 1; recno <= model_.rows.size(); ++recno) {
       Row& row = model_.rows[recno - 1];
       if (row.tenths < from || row.tenths > to) continue;
       GoTo(recno);
-      row.tenths = RandomTenths();
+      row.tenths = upwards ? std::min(to + Random(1, 300), 99999) : RandomTenths();
       PutNum(row.tenths);
     }
   }
@@ -580,40 +584,60 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
     }
   }
 
-  std::vector<Entry> VisibleEntries(const OrderDef& def, bool hideDeleted) {
-    std::vector<Entry> out;
-    for (const Entry& e : model_.Entries(def)) {
-      if (model_.Visible(e.recno, hideDeleted)) out.push_back(e);
+  // The record numbers of an order's visible entries, in the order of its
+  // index file (whose contents CheckIndexFile has compared with the model).
+  std::vector<uint32_t> VisibleRecnos(int index, bool hideDeleted) {
+    std::vector<uint32_t> out;
+    for (const Entry& e : indexed_[index]) {
+      if (model_.Visible(e.recno, hideDeleted)) out.push_back(e.recno);
     }
     return out;
   }
 
-  void CheckWalks(int index, bool hideDeleted) {
-    const OrderDef& def = kOrders[index];
-    const std::vector<Entry> expected = VisibleEntries(def, hideDeleted);
-    const size_t limit = model_.rows.size() + 2;
+  // Walks the order with skips of stride records from the top down to the
+  // end of file (or from the bottom up to the beginning when stride < 0).
+  std::vector<uint32_t> Walk(int32_t stride, bool hideDeleted) {
     // The engine's skip over hidden records is the filtered skip.
     auto skip = hideDeleted ? dbfSkipFilter : dbfSkip;
-    std::vector<uint32_t> forward;
-    ASSERT_EQ(dbfGoTop(wa_), 1);
-    while (!Flag(dbfEof) && forward.size() < limit) {
-      forward.push_back(Recno());
-      ASSERT_EQ(skip(wa_, 1), 1);
+    const size_t limit = model_.rows.size() + 2;
+    std::vector<uint32_t> seen;
+    EXPECT_EQ(stride > 0 ? dbfGoTop(wa_) : dbfGoBottom(wa_), 1);
+    while (!Flag(dbfEof) && seen.size() < limit) {
+      seen.push_back(Recno());
+      EXPECT_EQ(skip(wa_, stride), 1);
+      if (stride < 0 && Flag(dbfBof)) break;
     }
-    const std::vector<Entry> walked = Normalised(def, forward);
-    ASSERT_EQ(walked, expected) << def.bag << " forward: " << Describe(walked) << "\nexpected "
-                                << Describe(expected);
+    return seen;
+  }
 
-    std::vector<uint32_t> backward;
-    ASSERT_EQ(dbfGoBottom(wa_), 1);
-    while (!Flag(dbfEof) && !Flag(dbfBof) && backward.size() < limit) {
-      backward.push_back(Recno());
+  void CheckWalks(int index, bool hideDeleted) {
+    const std::string what = std::string(kOrders[index].bag) + (hideDeleted ? " hiding deleted" : "");
+    const std::vector<uint32_t> expected = VisibleRecnos(index, hideDeleted);
+    ASSERT_EQ(Walk(1, hideDeleted), expected) << what << " forward";
+
+    // From the end of file one step back reaches the last entry.
+    auto skip = hideDeleted ? dbfSkipFilter : dbfSkip;
+    if (!expected.empty()) {
       ASSERT_EQ(skip(wa_, -1), 1);
+      ASSERT_FALSE(Flag(dbfEof)) << what << " back from the end";
+      ASSERT_EQ(Recno(), expected.back()) << what << " back from the end";
     }
+
+    std::vector<uint32_t> backward = Walk(-1, hideDeleted);
     std::reverse(backward.begin(), backward.end());
-    const std::vector<Entry> walkedBack = Normalised(def, backward);
-    ASSERT_EQ(walkedBack, expected) << def.bag << " backward: " << Describe(walkedBack)
-                                    << "\nexpected " << Describe(expected);
+    ASSERT_EQ(backward, expected) << what << " backward";
+
+    const int32_t stride = Random(2, 7);
+    std::vector<uint32_t> strided;
+    for (size_t i = 0; i < expected.size(); i += static_cast<size_t>(stride)) {
+      strided.push_back(expected[i]);
+    }
+    ASSERT_EQ(Walk(stride, hideDeleted), strided) << what << " forward by " << stride;
+    strided.clear();
+    for (size_t i = expected.size(); i > 0; i -= std::min(i, static_cast<size_t>(stride))) {
+      strided.push_back(expected[i - 1]);
+    }
+    ASSERT_EQ(Walk(-stride, hideDeleted), strided) << what << " backward by " << stride;
   }
 
   void CheckSeek(int index, const Row& probe, bool softSeek, bool hideDeleted) {
@@ -706,7 +730,8 @@ TEST_P(OrderModelTest, OrdersFollowRandomChangesOfTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, OrderModelTest,
                          ::testing::Values(ModelCase{1, 30}, ModelCase{2, 30}, ModelCase{3, 0},
-                                           ModelCase{4, 400}, ModelCase{5, 2700}),
+                                           ModelCase{4, 51}, ModelCase{5, 400},
+                                           ModelCase{6, 2700}),
                          [](const ::testing::TestParamInfo<ModelCase>& info) {
                            return "Seed" + std::to_string(info.param.seed) + "From" +
                                   std::to_string(info.param.initialRecords) + "Records";

@@ -1,0 +1,12 @@
+// The entry point of a lookup from the terminal. The program's main calls it
+// when WantsCommandLineLookup (lookup_arguments.h) holds for its arguments.
+#pragma once
+
+namespace rure::cli {
+
+// Parses the arguments (argv[0] is the program), binds the table engine and
+// runs the lookup; prints the usage for --help and after wrong arguments.
+// Returns the exit status (lookup_program.h).
+int RunCommandLineLookup(int argc, char** argv);
+
+}  // namespace rure::cli

@@ -1,0 +1,115 @@
+#include "app/cli/lookup_program.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/cli/dictionary_choice.h"
+#include "app/lookup/lookup_session.h"
+#include "app/lookup/reverse_search.h"
+#include "app/lookup/start_lookup.h"
+#include "app/shell/dialog_texts.h"
+#include "app/shell/orrery_dialog_text_table.h"
+#include "app/shell/settings.h"
+#include "app/shell/settings_startup.h"
+#include "platform/code_page.h"
+#include "tables/orrery_env.h"
+#include "tables/orrery_error.h"
+#include "tables/orrery_table.h"
+
+namespace rure::cli {
+namespace {
+
+constexpr lookup::NumberedText kNoticeCaption{5006, "Hinweis"};
+
+void PrintLine(std::ostream& stream, const std::string& ansiText) {
+  stream << platform::AnsiToUtf8(ansiText) << '\n';
+}
+
+// A message in the program's message-dialog form: "Caption: text".
+void PrintMessage(std::ostream& stream, const std::string& caption, const std::string& text) {
+  PrintLine(stream, caption + ": " + text);
+}
+
+int PrintRows(const std::vector<std::string>& rows, std::ostream& out) {
+  for (const std::string& row : rows) PrintLine(out, row);
+  return rows.empty() ? kNothingFound : kRowsFound;
+}
+
+int Lookup(const LookupArguments& arguments, lookup::LookupSession& session, std::ostream& out,
+           std::ostream& err) {
+  std::vector<std::string> notices;
+  session.showNotice = [&notices](const std::string& text) { notices.push_back(text); };
+  session.wordTypeFilter = arguments.filter;
+  session.editText = platform::Utf8ToAnsi(arguments.word);
+  if (arguments.automatic) {
+    lookup::AutomaticLookup(session);
+  } else {
+    lookup::StartLookup(session);
+  }
+  std::vector<std::string> rows;
+  for (const lookup::ResultRow& row : session.results.Rows()) rows.push_back(row.text);
+  const int status = PrintRows(rows, out);
+  PrintLine(out, session.hitCountLabel);
+  for (const std::string& notice : notices) {
+    PrintMessage(err, session.Text(kNoticeCaption), notice);
+  }
+  return status;
+}
+
+}  // namespace
+
+int RunLookup(const LookupArguments& arguments, std::ostream& out, std::ostream& err) {
+  // The program's table environment: two-digit years, and engine errors
+  // come back as results instead of being shown.
+  orrery::TOrreryEnv environment;
+  environment.Century = false;
+  environment.ErrorLevel = 0;
+
+  try {
+    const shell::Settings settings = shell::ReadSettings();
+    shell::DialogTexts texts(std::make_unique<shell::OrreryDialogTextTable>(),
+                             settings.program + "Data");
+    texts.LoadDialogLanguage(std::string(1, settings.languageLetter));
+
+    lookup::LookupSession session;
+    session.lookupText = [&texts](int number, std::string_view fallback) {
+      return texts.LookupText(number, fallback);
+    };
+    session.wordTypeNames.Load(session.lookupText);
+
+    orrery::TOrreryTable dictionary("Woerterbuch");
+    const std::optional<std::string> section =
+        arguments.section ? std::optional(platform::Utf8ToAnsi(*arguments.section)) : std::nullopt;
+    const DictionaryChoice choice =
+        ChooseDictionary(section, settings.section, settings.cd, dictionary);
+    if (choice.noDictionaryInstalled) {
+      PrintMessage(err, session.Text(shell::kProblemCaption), session.Text(shell::kNoDictionaryText));
+      return kCannotLookUp;
+    }
+    if (!choice.opened) {
+      PrintLine(err, "rureredaded: " + choice.problem);
+      return kCannotLookUp;
+    }
+
+    session.dictionary = &dictionary;
+    session.textM = choice.state.textM;
+    session.textF = choice.state.textF;
+    session.kind = choice.kind;
+    session.showLatinForms = settings.latGen;
+    const int side = arguments.side.value_or(settings.part);
+    session.searchSide = side == 2 ? lookup::Side::kForeign : lookup::Side::kMother;
+
+    if (arguments.mode == LookupMode::kReverse) {
+      return PrintRows(
+          lookup::ReverseSearch(session, platform::Utf8ToAnsi(arguments.word), session.searchSide),
+          out);
+    }
+    return Lookup(arguments, session, out, err);
+  } catch (const orrery::EOrreryError& error) {
+    PrintLine(err, std::string("rureredaded: ") + error.what());
+    return kCannotLookUp;
+  }
+}
+
+}  // namespace rure::cli
