@@ -70,29 +70,35 @@ int LookupBlock(FileObject* file, int64_t blockOffset, bool forWriting) {
     found = last;
   }
   int empty = -1;
-  int oldest = -1;
-  uint16_t oldestAge = 0;
-  uint16_t now = LoadTimeNow();
   for (int i = 0; found < 0 && i < cache->slotsInUse; ++i) {
     const CacheSlot& slot = cache->slots[i];
     if (slot.offset == blockOffset) {
       found = i;
     } else if (slot.offset < 0) {
       empty = i;
-    } else {
-      // Ages rather than raw times, so that the wrap of the 16-bit seconds
-      // does not make the newest blocks look oldest.
-      auto age = static_cast<uint16_t>(now - slot.loadTime);
-      if (oldest < 0 || age > oldestAge) {
-        oldest = i;
-        oldestAge = age;
-      }
     }
   }
   if (found >= 0) {
     if (forWriting) cache->slots[found].dirty = 1;
     file->lastSlot = found;
     return found;
+  }
+
+  // The clock is read only when a block must leave: hits and free slots
+  // never need it.
+  int oldest = -1;
+  if (empty < 0 && cache->slotsInUse == kCacheSlots) {
+    uint16_t oldestAge = 0;
+    uint16_t now = LoadTimeNow();
+    for (int i = 0; i < cache->slotsInUse; ++i) {
+      // Ages rather than raw times, so that the wrap of the 16-bit seconds
+      // does not make the newest blocks look oldest.
+      auto age = static_cast<uint16_t>(now - cache->slots[i].loadTime);
+      if (oldest < 0 || age > oldestAge) {
+        oldest = i;
+        oldestAge = age;
+      }
+    }
   }
 
   int target;
