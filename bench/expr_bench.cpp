@@ -120,7 +120,7 @@ std::string BuildDbf(int64_t count) {
   if (area < 1) return std::string("qm_Create: ") + qm_ErrorText();
   qm_Select(area);
   int offset[kFieldCount];
-  for (int f = 0; f < kFieldCount; ++f) offset[f] = qm_FieldOffset(kFields[f].name);
+  for (int f = 0; f < kFieldCount; ++f) offset[f] = qm_FieldOffset(kFields[f].name) - 1;
   std::vector<char> record(static_cast<size_t>(qm_RecSize()));
   record[0] = ' ';
   char text[32];

@@ -121,8 +121,8 @@ std::string BuildDbf(int64_t count) {
   int32_t area = qm_Create(DbfPath().c_str(), "CODES", 2, kFields, QM_NTX);
   if (area < 1) return std::string("qm_Create: ") + qm_ErrorText();
   qm_Select(area);
-  const int code_offset = qm_FieldOffset("CODE");
-  const int num_offset = qm_FieldOffset("NUM");
+  const int code_offset = qm_FieldOffset("CODE") - 1;
+  const int num_offset = qm_FieldOffset("NUM") - 1;
   std::vector<char> record(static_cast<size_t>(qm_RecSize()));
   record[0] = ' ';
   char num[24];

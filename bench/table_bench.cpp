@@ -117,7 +117,7 @@ struct DbfLayout {
 DbfLayout ReadLayout() {
   DbfLayout layout;
   layout.size = qm_RecSize();
-  for (int f = 0; f < 5; ++f) layout.offset[f] = qm_FieldOffset(kFields[f].name);
+  for (int f = 0; f < 5; ++f) layout.offset[f] = qm_FieldOffset(kFields[f].name) - 1;
   return layout;
 }
 

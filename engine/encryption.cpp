@@ -34,7 +34,15 @@ int32_t ConvertTable() {
 QM_API int32_t qm_SetPassword(const char* password) {
   qm::OpenTable table = qm::SelectedTable();
   if (!table) return 0;
-  return table.driver->Call<kSlot_dbfSetPassword>(table.wa, password) != 0 ? 1 : 0;
+  if (table.driver->Call<kSlot_dbfSetPassword>(table.wa, password) == 0) return 0;
+  if (password != nullptr) return 1;  // the driver read the current record again
+  // Without a password the current record shows as stored, like every
+  // record read from now on.
+  int32_t eof = 1;
+  VALUE recno{};
+  table.driver->Call<kSlot_dbfEof>(table.wa, &eof);
+  if (eof != 0 || table.driver->Call<kSlot_dbfRecno>(table.wa, &recno) == 0) return 1;
+  return table.driver->Call<kSlot_dbfGo>(table.wa, static_cast<uint32_t>(recno.data.i32)) != 0 ? 1 : 0;
 }
 
 QM_API int32_t qm_EncryptDbf() { return ConvertTable<kSlot_dbfEncryptDbf>(); }

@@ -114,9 +114,11 @@ QM_API char qm_FieldType(const char* name) {
   return field ? field.info->type : '\0';
 }
 
+// 1-based position of the field's first byte in the raw record, whose first
+// byte (position 1) is the deletion flag: the first field is at 2.
 QM_API int32_t qm_FieldOffset(const char* name) {
   qm::NamedField field = qm::Named(name);
-  return field ? field.info->offset : 0;
+  return field ? field.info->offset + 1 : 0;
 }
 
 QM_API int32_t qm_FieldWidth(const char* name) {

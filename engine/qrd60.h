@@ -80,7 +80,8 @@ QM_API int32_t qm_FieldCount();
 QM_API const char* qm_FieldName(int32_t number);       // 1-based; empty when out of range;
                                                        // valid while the table is open
 QM_API char qm_FieldType(const char* name);            // 0 when unknown
-QM_API int32_t qm_FieldOffset(const char* name);       // 1-based offset in the record
+QM_API int32_t qm_FieldOffset(const char* name);       // 1-based position in the raw record
+                                                       // (the deletion flag is 1, the first field 2)
 QM_API int32_t qm_FieldWidth(const char* name);
 QM_API int32_t qm_FieldDecimals(const char* name);
 QM_API int32_t qm_RecSize();
@@ -323,13 +324,14 @@ QM_API int32_t qm_EncryptDbf();
 QM_API int32_t qm_DecryptDbf();
 //
 // Locks keep other programs, and other opens of the same table in this
-// program, from changing what the caller is about to change. They matter
+// program, from locking what the caller is about to change. They matter
 // for tables opened QM_SHARED; on other tables every request succeeds and
-// nothing is recorded. A request that cannot be granted retries until the
-// lock timeout (qm_SetLockTimeout; below 1 counts as 1 second) and then
-// fails without an error. Writing a record takes and releases its lock by
-// itself, waiting as long as another open of the table holds it; a record
-// locked with qm_Rlock stays locked after it is written.
+// nothing is recorded. A request kept out by another program retries until
+// the lock timeout (qm_SetLockTimeout; below 1 counts as 1 second), one kept
+// out by another area of this program fails at once; neither raises an
+// error. Writing a record takes and releases its lock by itself, waiting as
+// long as another program holds it; a record locked with qm_Rlock stays
+// locked after it is written.
 //
 // Locks record recno (below 1: the current record) and adds it to the
 // table's lock list; 1 when locked (also when it already was), else 0.

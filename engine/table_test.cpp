@@ -124,7 +124,7 @@ TEST_F(RecordTest, StructureComesFromTheDriver) {
     const Expected& e = expected[i];
     EXPECT_STREQ(qm_FieldName(i + 1), e.name);
     EXPECT_EQ(qm_FieldType(e.name), e.type) << e.name;
-    EXPECT_EQ(qm_FieldOffset(e.name), e.offset) << e.name;
+    EXPECT_EQ(qm_FieldOffset(e.name) - 1, e.offset) << e.name;
     EXPECT_EQ(qm_FieldWidth(e.name), e.width) << e.name;
     EXPECT_EQ(qm_FieldDecimals(e.name), e.decimals) << e.name;
   }

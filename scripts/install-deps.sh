@@ -7,6 +7,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
   python3-dbf gdal-bin
+  qt6-base-dev xvfb xdotool imagemagick
+  trans-de-en
+  dict-freedict-deu-fra dict-freedict-deu-ita dict-freedict-deu-spa
+  dict-freedict-deu-swe dict-freedict-deu-nld dict-freedict-lat-deu dict-freedict-deu-eng
 )
 
 missing=()

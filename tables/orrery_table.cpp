@@ -200,10 +200,9 @@ void TOrreryTable::MakeFields(const EngineApi& engine) {
     char type = engine.qm_FieldType(name.c_str());
     int width = engine.qm_FieldWidth(name.c_str());
     int decimals = engine.qm_FieldDecimals(name.c_str());
-    // The engine counts field positions from the first byte after the
-    // deletion flag, starting at 1: that is the field's index in the raw
-    // record, whose byte 0 is the flag.
-    int offset = engine.qm_FieldOffset(name.c_str());
+    // The engine counts positions in the raw record from 1 (the deletion
+    // flag); the field's index into the record buffer is one less.
+    int offset = engine.qm_FieldOffset(name.c_str()) - 1;
     std::optional<FieldKind> kind = FieldKindOf(type, width, decimals);
     if (!kind || offset < 1 || width < 1 || offset + width > recordSize_) continue;
     fields_.push_back(

@@ -7,7 +7,7 @@
 namespace rure::shell {
 
 bool EnterKeyFilter::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+  if (event->type() != QEvent::KeyPress) {
     return QObject::eventFilter(watched, event);
   }
   const auto* key = static_cast<QKeyEvent*>(event);
@@ -19,10 +19,8 @@ bool EnterKeyFilter::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QWidget*>(watched)->window() != window) {
     return QObject::eventFilter(watched, event);
   }
-  if (event->type() == QEvent::KeyPress) {
-    QKeyEvent f24(QEvent::KeyPress, Qt::Key_F24, key->modifiers());
-    QCoreApplication::sendEvent(window, &f24);
-  }
+  QKeyEvent f24(QEvent::KeyPress, Qt::Key_F24, key->modifiers());
+  QCoreApplication::sendEvent(window, &f24);
   return true;
 }
 

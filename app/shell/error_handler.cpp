@@ -28,7 +28,7 @@ void HandleUnhandledError(const std::string& message) {
     AppendErrorLog(ErrorLogFile(), message, local);
   }
   const int lines = static_cast<int>(message.size()) / kCharactersPerLine + 1;
-  ShowMessage(kProblemCaption, message, lines, true);
+  ShowMessage(kProblemCaptionNumber, message, lines, true);
 }
 
 TErrorHandlingApplication::TErrorHandlingApplication(int& argc, char** argv)

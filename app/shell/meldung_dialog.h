@@ -17,8 +17,8 @@ inline constexpr int kResultNo = 2;  // also the single OK button
 inline constexpr size_t kMessageLimit = 255;
 
 // Caption texts of notices and of problems.
-inline constexpr int kNoticeCaption = 5006;   // "Hinweis"
-inline constexpr int kProblemCaption = 5007;  // "Problem"
+inline constexpr int kNoticeCaptionNumber = 5006;   // "Hinweis"
+inline constexpr int kProblemCaptionNumber = 5007;  // "Problem"
 
 class TMeldungDialog : public TOwnFenster {
   Q_OBJECT
@@ -49,8 +49,8 @@ class TMeldungDialog : public TOwnFenster {
 int Meldungsfenster(const std::string& text, const std::string& caption, int lines, bool centred,
                     bool yesNo);
 
-// A notice or a problem by caption text number (kNoticeCaption,
-// kProblemCaption), OK only.
+// A notice or a problem by caption text number (kNoticeCaptionNumber,
+// kProblemCaptionNumber), OK only.
 int ShowMessage(int captionNumber, const std::string& text, int lines, bool centred);
 
 }  // namespace rure::shell

@@ -39,7 +39,7 @@ TSaveHinweisDialog::TSaveHinweisDialog(QWidget* parent)
 }
 
 void TSaveHinweisDialog::SetCaptions() {
-  setWindowTitle(toolkit::FromAnsi(Forms().LookupText(kNoticeCaption)));
+  setWindowTitle(toolkit::FromAnsi(Forms().LookupText(kNoticeCaptionNumber)));
   for (int i = 0; i < 3; ++i) lines_[i]->setText(toolkit::FromAnsi(Forms().LookupText(kLineTexts[i])));
   EndCheck->setText(toolkit::FromAnsi(Forms().LookupText(kEndCheckText)));
   SetButtonLayout(laOkAbbrechen);

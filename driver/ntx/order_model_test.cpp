@@ -1,10 +1,10 @@
 // A randomised model test of a table with several orders. Random appends,
-// field changes (key changes), deletes, recalls, copies, reopenings and packs
-// run through the driver's exports; after every batch the table and each
-// order are compared with an in-memory model: the records byte by byte, each
-// index file's tree and entries, the walk forward and backward in index
-// order (with and without hidden deleted records) and seeks of present and
-// missing keys.
+// field changes (key changes, also of whole runs of keys), deletes, recalls,
+// copies, reopenings and packs run through the driver's exports; after every
+// batch the table and each order are compared with an in-memory model: the
+// records byte by byte, each index file's tree and entries, walks forward and
+// backward in index order by one and by several keys (with and without hidden
+// deleted records), and seeks of present and missing keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,9 +45,9 @@ constexpr int kNameLength = 10;
 
 // One record of the model.
 struct Row {
-  std::string name;   // up to 10 characters, stored padded with blanks
-  int tenths = 0;     // NUM in tenths: -9999 .. 99999 fit N(6,1)
-  std::string born;   // "CCYYMMDD" or 8 blanks
+  std::string name;  // up to 10 characters, stored padded with blanks
+  int tenths = 0;    // NUM in tenths: -9999 .. 99999 fit N(6,1)
+  std::string born;  // "CCYYMMDD" or 8 blanks
   bool flag = false;
   bool deleted = false;
 };
@@ -209,13 +209,11 @@ struct SeekOutcome {
 
 // entries: the order's entries as the index file holds them, already found
 // equal to the model's apart from the order of equal keys.
-SeekOutcome ExpectedSeek(const Model& model, const OrderDef& def,
-                         const std::vector<Entry>& entries, const std::string& key,
-                         bool softSeek, bool hideDeleted) {
+SeekOutcome ExpectedSeek(const Model& model, const OrderDef& def, const std::vector<Entry>& entries,
+                         const std::string& key, bool softSeek, bool hideDeleted) {
   if (model.rows.empty()) return {};
   size_t p = 0;
-  while (p < entries.size() &&
-         (def.descending ? entries[p].key > key : entries[p].key < key)) {
+  while (p < entries.size() && (def.descending ? entries[p].key > key : entries[p].key < key)) {
     ++p;
   }
   const bool exact = p < entries.size() && entries[p].key == key;
@@ -234,11 +232,71 @@ SeekOutcome ExpectedSeek(const Model& model, const OrderDef& def,
   return {};
 }
 
+// ---- the table through the driver's exports ----
+
+uint16_t CreatePeopleTable(WORKAREA* wa, const std::string& path) {
+  return dbf::testing::CreateTable(wa, path,
+                                   {dbf::testing::Char("NAME", kNameLength),
+                                    dbf::testing::Numeric("NUM", 6, 1),
+                                    {"BORN", kTypeDayNumber, 'D', 8, 0},
+                                    {"FLAG", kTypeLogical, 'L', 1, 0}});
+}
+
+uint16_t PutName(WORKAREA* wa, const std::string& name) {
+  std::string text = name;
+  VALUE v{};
+  v.type = kTypeCharacter;
+  v.data.text = text.data();
+  return dbfPutValue(wa, kName, &v);
+}
+
+uint16_t PutNum(WORKAREA* wa, int tenths) {
+  VALUE v{};
+  v.type = kTypeDouble;
+  v.data.number = tenths / 10.0;
+  return dbfPutValue(wa, kNum, &v);
+}
+
+uint16_t PutBorn(WORKAREA* wa, int32_t dayNumber) {
+  VALUE v{};
+  v.type = kTypeDayNumber;
+  v.data.i32 = dayNumber;
+  return dbfPutValue(wa, kBorn, &v);
+}
+
+uint16_t PutFlag(WORKAREA* wa, bool flag) {
+  VALUE v{};
+  v.type = kTypeLogical;
+  v.data.i32 = flag ? 1 : 0;
+  return dbfPutValue(wa, kFlag, &v);
+}
+
+// dbfOrderCreate of an order in directory dir.
+uint16_t CreateOrder(WORKAREA* wa, const std::string& dir, const OrderDef& def) {
+  DBORDERCONDINFO condition{};
+  condition.forText = def.forText;
+  condition.descending = def.descending ? 1 : 0;
+  VALUE keyValue{};
+  keyValue.data.ptr = const_cast<char*>(def.key);
+  VALUE result{};
+  DBORDERCREATEINFO info{};
+  info.condition = &condition;
+  const std::string bag = dir + def.bag;
+  info.bagName = bag.c_str();
+  info.flags = def.unique ? 1 : 0;
+  info.result = &result;
+  info.keyExpression = &keyValue;
+  return dbfOrderCreate(wa, &info);
+}
+
 // One run: the seed of the random operations and the number of records the
 // table has when the orders are built (a large table starts with deeper trees).
 struct ModelCase {
   uint32_t seed;
   int initialRecords;
+  friend void PrintTo(const ModelCase& c, std::ostream* os) {
+    *os << "seed " << c.seed << ", " << c.initialRecords << " records";
+  }
 };
 
 class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
@@ -248,15 +306,10 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
     dir_ = dbf::testing::ScratchDir();
     path_ = dir_ + "PEOPLE.DBF";
     wa_ = engine_.NewWorkArea(1);
-    ASSERT_EQ(dbf::testing::CreateTable(wa_, path_,
-                                        {dbf::testing::Char("NAME", kNameLength),
-                                         dbf::testing::Numeric("NUM", 6, 1),
-                                         {"BORN", kTypeDayNumber, 'D', 8, 0},
-                                         {"FLAG", kTypeLogical, 'L', 1, 0}}),
-              1);
+    ASSERT_EQ(CreatePeopleTable(wa_, path_), 1);
     for (int i = 0; i < GetParam().initialRecords; ++i) AppendRandom();
     ASSERT_EQ(dbfFlush(wa_), 1);
-    for (const OrderDef& def : kOrders) CreateOrder(def);
+    for (const OrderDef& def : kOrders) ASSERT_EQ(CreateOrder(wa_, dir_, def), 1) << def.bag;
     Focus(0);
   }
 
@@ -270,9 +323,9 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
   bool Chance(int percent) { return Random(1, 100) <= percent; }
 
   std::string RandomName() {
-    static const char* const kPool[] = {"Anna", "anna", "ANNA", "Bert",   "bert", "Carla",
-                                        "Dora", "dora", "Emil", "Fritz",  "Ida",  "Jan",
-                                        "Karl", "Lena", "Zoe",  "Gustavson", "", "zoe"};
+    static const char* const kPool[] = {"Anna", "anna", "ANNA", "Bert",      "bert", "Carla",
+                                        "Dora", "dora", "Emil", "Fritz",     "Ida",  "Jan",
+                                        "Karl", "Lena", "Zoe",  "Gustavson", "",     "zoe"};
     if (Chance(75)) return kPool[Random(0, static_cast<int>(std::size(kPool)) - 1)];
     std::string s(static_cast<size_t>(Random(1, kNameLength)), ' ');
     for (char& c : s) c = "abcxyzABCXYZ"[Random(0, 11)];
@@ -290,34 +343,8 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
     std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
     return {text, dbf::DayNumber(year, month, day)};
   }
-  uint32_t RandomRecord() { return static_cast<uint32_t>(Random(1, static_cast<int>(model_.rows.size()))); }
-
-  // ---- putting fields ----
-
-  void PutName(const std::string& name) {
-    VALUE v{};
-    v.type = kTypeCharacter;
-    std::string text = name;
-    v.data.text = text.data();
-    ASSERT_EQ(dbfPutValue(wa_, kName, &v), 1);
-  }
-  void PutNum(int tenths) {
-    VALUE v{};
-    v.type = kTypeDouble;
-    v.data.number = tenths / 10.0;
-    ASSERT_EQ(dbfPutValue(wa_, kNum, &v), 1);
-  }
-  void PutBorn(int32_t dayNumber) {
-    VALUE v{};
-    v.type = kTypeDayNumber;
-    v.data.i32 = dayNumber;
-    ASSERT_EQ(dbfPutValue(wa_, kBorn, &v), 1);
-  }
-  void PutFlag(bool flag) {
-    VALUE v{};
-    v.type = kTypeLogical;
-    v.data.i32 = flag ? 1 : 0;
-    ASSERT_EQ(dbfPutValue(wa_, kFlag, &v), 1);
+  uint32_t RandomRecord() {
+    return static_cast<uint32_t>(Random(1, static_cast<int>(model_.rows.size())));
   }
 
   // ---- operations ----
@@ -332,10 +359,10 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
     const auto date = RandomDate();
     row.born = date.first;
     row.flag = Chance(50);
-    PutName(row.name);
-    PutNum(row.tenths);
-    PutBorn(date.second);
-    PutFlag(row.flag);
+    ASSERT_EQ(PutName(wa_, row.name), 1);
+    ASSERT_EQ(PutNum(wa_, row.tenths), 1);
+    ASSERT_EQ(PutBorn(wa_, date.second), 1);
+    ASSERT_EQ(PutFlag(wa_, row.flag), 1);
     model_.Append(row);
     Log("append #" + std::to_string(model_.rows.size()) + " [" + row.name + "] " +
         std::to_string(row.tenths) + " " + row.born + (row.flag ? " T" : " F"));
@@ -352,26 +379,26 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
       switch (Random(1, 4)) {
         case kName: {
           const std::string name = RandomName();
-          PutName(name);
+          ASSERT_EQ(PutName(wa_, name), 1);
           model_.ChangeName(recno, name);
           Log("#" + std::to_string(recno) + " NAME=[" + name + "]");
           break;
         }
         case kNum:
           row.tenths = RandomTenths();
-          PutNum(row.tenths);
+          ASSERT_EQ(PutNum(wa_, row.tenths), 1);
           Log("#" + std::to_string(recno) + " NUM=" + std::to_string(row.tenths));
           break;
         case kBorn: {
           const auto date = RandomDate();
           row.born = date.first;
-          PutBorn(date.second);
+          ASSERT_EQ(PutBorn(wa_, date.second), 1);
           Log("#" + std::to_string(recno) + " BORN=" + row.born);
           break;
         }
         default:
           row.flag = !row.flag;
-          PutFlag(row.flag);
+          ASSERT_EQ(PutFlag(wa_, row.flag), 1);
           Log("#" + std::to_string(recno) + " FLAG=" + (row.flag ? "T" : "F"));
           break;
       }
@@ -387,17 +414,20 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
     for (uint32_t recno = 1; recno <= model_.rows.size(); ++recno) {
       if (UpperNameKey(model_.rows[recno - 1]) != upper) continue;
       GoTo(recno);
-      PutName(name);
+      ASSERT_EQ(PutName(wa_, name), 1);
       model_.ChangeName(recno, name);
     }
   }
 
-  // Gives every record whose NUM lies in a range new random numbers: whole
-  // leaves of the numeric orders empty out.
-  // Now and then all of them move above the range, so that the keys leave
-  // one side of the tree.
+  // Gives every record whose NUM lies in a range new random numbers, so that
+  // whole leaves of the numeric orders empty out. Now and then the range
+  // starts at the lowest number and all of them move above it: the keys
+  // leave one side of the tree and its root may lose its only separator.
   void RenumberRange() {
-    const int from = model_.rows[RandomRecord() - 1].tenths;
+    int from = model_.rows[RandomRecord() - 1].tenths;
+    if (Chance(25)) {
+      for (const Row& row : model_.rows) from = std::min(from, row.tenths);
+    }
     const int to = from + Random(0, Chance(30) ? 600 : 150);
     const bool upwards = Chance(50);
     Log("renumber " + std::to_string(from) + ".." + std::to_string(to) +
@@ -407,7 +437,23 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
       if (row.tenths < from || row.tenths > to) continue;
       GoTo(recno);
       row.tenths = upwards ? std::min(to + Random(1, 300), 99999) : RandomTenths();
-      PutNum(row.tenths);
+      ASSERT_EQ(PutNum(wa_, row.tenths), 1);
+    }
+  }
+
+  // Sets FLAG of every record whose name sorts at or below (or above) a
+  // random record's name: a run of keys enters or leaves the FOR order.
+  void FlagRange() {
+    const std::string bound = NameKey(model_.rows[RandomRecord() - 1]);
+    const bool below = Chance(70);
+    const bool flag = Chance(40);
+    Log(std::string("flag ") + (flag ? "T" : "F") + (below ? " up to [" : " from [") + bound + "]");
+    for (uint32_t recno = 1; recno <= model_.rows.size(); ++recno) {
+      Row& row = model_.rows[recno - 1];
+      if (below ? NameKey(row) > bound : NameKey(row) < bound) continue;
+      GoTo(recno);
+      row.flag = flag;
+      ASSERT_EQ(PutFlag(wa_, flag), 1);
     }
   }
 
@@ -435,23 +481,6 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
     DBORDERINFO info{};
     info.result = &result;
     ASSERT_EQ(dbfOrderListFocus(wa_, &info), 1) << "order " << number;
-  }
-
-  void CreateOrder(const OrderDef& def) {
-    DBORDERCONDINFO condition{};
-    condition.forText = def.forText;
-    condition.descending = def.descending ? 1 : 0;
-    VALUE keyValue{};
-    keyValue.data.ptr = const_cast<char*>(def.key);
-    VALUE result{};
-    DBORDERCREATEINFO info{};
-    info.condition = &condition;
-    const std::string bag = dir_ + def.bag;
-    info.bagName = bag.c_str();
-    info.flags = def.unique ? 1 : 0;
-    info.result = &result;
-    info.keyExpression = &keyValue;
-    ASSERT_EQ(dbfOrderCreate(wa_, &info), 1) << def.bag;
   }
 
   void Reopen() {
@@ -494,6 +523,8 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
       RenameAll();
     } else if (pick <= 972) {
       RenumberRange();
+    } else if (pick <= 978) {
+      FlagRange();
     } else if (pick <= 990) {
       ASSERT_EQ(dbfFlush(wa_), 1);
       Log("commit");
@@ -571,7 +602,6 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
     ASSERT_TRUE(report.ok) << def.bag << ": " << report.problem;
     CheckEntriesAgainstTable(*order, report);
     ASSERT_TRUE(report.ok) << def.bag << ": " << report.problem;
-    if (getenv("STATS")) std::printf("STATS %s depth %d pages %lu entries %zu\n", def.bag, report.depth, (unsigned long)report.pages, report.entries.size()); // STATS
     std::vector<uint32_t> recnos;
     for (const IndexEntry& e : report.entries) recnos.push_back(e.recno);
     const std::vector<Entry> expected = model_.Entries(def);
@@ -611,7 +641,8 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
   }
 
   void CheckWalks(int index, bool hideDeleted) {
-    const std::string what = std::string(kOrders[index].bag) + (hideDeleted ? " hiding deleted" : "");
+    const std::string what =
+        std::string(kOrders[index].bag) + (hideDeleted ? " hiding deleted" : "");
     const std::vector<uint32_t> expected = VisibleRecnos(index, hideDeleted);
     ASSERT_EQ(Walk(1, hideDeleted), expected) << what << " forward";
 
@@ -657,7 +688,6 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
     const bool eof = Flag(dbfEof);
     const std::string what = std::string(def.bag) + " seek [" + text + "]" +
                              (softSeek ? " soft" : "") + (hideDeleted ? " hiding deleted" : "");
-    if (getenv("STATS")) std::printf("SEEK %d %d %d\n", want.found, want.recno == 0, softSeek); // STATS
     ASSERT_EQ(Flag(dbfFound), want.found) << what;
     ASSERT_EQ(eof, want.recno == 0) << what;
     if (!eof) {
@@ -700,7 +730,7 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
 
   std::string RecentOperations() const {
     std::string s;
-    const size_t from = getenv("FULLLOG") ? 0 : log_.size() > 60 ? log_.size() - 60 : 0; // STATS
+    const size_t from = log_.size() > 60 ? log_.size() - 60 : 0;
     for (size_t i = from; i < log_.size(); ++i) s += "  " + log_[i] + "\n";
     return s;
   }
@@ -730,12 +760,48 @@ TEST_P(OrderModelTest, OrdersFollowRandomChangesOfTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, OrderModelTest,
                          ::testing::Values(ModelCase{1, 30}, ModelCase{2, 30}, ModelCase{3, 0},
-                                           ModelCase{4, 51}, ModelCase{5, 400},
-                                           ModelCase{6, 2700}),
+                                           ModelCase{4, 51}, ModelCase{5, 400}, ModelCase{6, 2700}),
                          [](const ::testing::TestParamInfo<ModelCase>& info) {
                            return "Seed" + std::to_string(info.param.seed) + "From" +
                                   std::to_string(info.param.initialRecords) + "Records";
                          });
+
+// A record whose key stays the same enters and leaves an order with a FOR
+// condition when only the condition's answer changes, and the FOR key count
+// follows.
+TEST(ForConditionOrder, FollowsAChangeOfTheConditionAlone) {
+  qrd::testing::FakeEngine engine;
+  const std::string dir = dbf::testing::ScratchDir();
+  WORKAREA* wa = engine.NewWorkArea(1);
+  ASSERT_EQ(CreatePeopleTable(wa, dir + "PEOPLE.DBF"), 1);
+  const std::pair<const char*, bool> people[] = {{"Anna", true}, {"Bert", false}, {"Carl", true}};
+  for (const auto& [name, flag] : people) {
+    ASSERT_EQ(dbfAppend(wa, 0), 0);
+    ASSERT_EQ(PutName(wa, name), 1);
+    ASSERT_EQ(PutFlag(wa, flag), 1);
+  }
+  const OrderDef& flagged = kOrders[kOrderCount - 1];
+  ASSERT_NE(flagged.forText, nullptr);
+  ASSERT_EQ(CreateOrder(wa, dir, flagged), 1);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(testing::WalkForward(wa, kNameLength), (Names{"Anna      ", "Carl      "}));
+
+  ASSERT_EQ(dbfGo(wa, 2), 1);
+  ASSERT_EQ(PutFlag(wa, true), 1);
+  ASSERT_EQ(dbfGo(wa, 1), 1);
+  ASSERT_EQ(PutFlag(wa, false), 1);
+  ASSERT_EQ(dbfFlush(wa), 1);
+  EXPECT_EQ(testing::WalkForward(wa, kNameLength), (Names{"Bert      ", "Carl      "}));
+
+  OrderState& order = *CurrentOrder(*dbf::StateOf(wa));
+  ASSERT_EQ(Flush(order), 0);
+  TreeReport report = CheckTree(order);
+  CheckEntriesAgainstTable(order, report);
+  EXPECT_TRUE(report.ok) << report.problem;
+  EXPECT_EQ(HeaderForKeyCount(order.header), 2u);
+  EXPECT_TRUE(engine.errors().empty());
+  dbfClose(wa);
+}
 
 }  // namespace
 }  // namespace qrd::ntx

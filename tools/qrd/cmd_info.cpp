@@ -52,7 +52,7 @@ int RunInfo(const CommandArgs& args) {
   std::printf("  #  name        type  width  dec  offset\n");
   int number = 0;
   for (const FieldInfo& field : fields) {
-    int32_t offset = qm_FieldOffset(field.name.c_str());
+    int32_t offset = qm_FieldOffset(field.name.c_str()) - 1;  // the flag byte is offset 0
     std::string name = TableToUtf8(field.name);
     // Pad by characters, not bytes, so that names with umlauts line up.
     size_t characters = 0;

@@ -24,6 +24,8 @@ int RunEval(const CommandArgs& args);
 int RunIndex(const CommandArgs& args);
 int RunSeek(const CommandArgs& args);
 int RunCheck(const CommandArgs& args);
+int RunEncrypt(const CommandArgs& args);
+int RunDecrypt(const CommandArgs& args);
 
 struct Command {
   std::string_view name;

@@ -110,6 +110,20 @@ const std::vector<Command>& AllCommands() {
       {"zap", RunZap, "zap TABLE", "remove all records",
        "Removes every record, keeping the fields. The table must not be in use\n"
        "elsewhere."},
+      {"encrypt", RunEncrypt, "encrypt TABLE PASSWORD", "encrypt every record under a password",
+       "Rewrites every record encrypted under PASSWORD and marks the table\n"
+       "encrypted (version byte 0x06, or 0x86 with a memo file); memos and index\n"
+       "keys stay as they are. Only the first 8 characters of PASSWORD count.\n"
+       "From then on the records read as stored bytes unless the password is\n"
+       "given, e.g. 'qrd dump TABLE --password PASSWORD'. A table that is\n"
+       "encrypted already is refused. The table must not be in use elsewhere.\n"
+       "Progress is shown on standard error when it is a terminal."},
+      {"decrypt", RunDecrypt, "decrypt TABLE PASSWORD", "store every record plain again",
+       "Rewrites every record plain and marks the table plain again (0x03 or\n"
+       "0x83). A wrong password is not detected: the records come out as other\n"
+       "bytes. 'qrd encrypt' with that same wrong password and then 'qrd decrypt'\n"
+       "with the right one bring them back. The table must not be in use\n"
+       "elsewhere."},
   };
   return kCommands;
 }
@@ -136,6 +150,10 @@ void PrintOverview() {
                 static_cast<int>(command.summary.size()), command.summary.data());
   }
   std::printf(
+      "\nEvery command that opens a table takes --password P (or --password=P):\n"
+      "it reads the records of an encrypted table with password P and stores\n"
+      "the records it writes encrypted under P. Without it encrypted records\n"
+      "show as the bytes stored.\n"
       "\n'qrd help COMMAND' or 'qrd COMMAND --help' describes a command.\n"
       "Exit codes: 0 success, 1 the table could not be read or changed (the\n"
       "engine's error number and text are printed), 2 a wrong command line,\n"

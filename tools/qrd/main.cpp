@@ -1,9 +1,12 @@
 // qrd: reads and changes DBF tables through the table engine.
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/qrd/commands.h"
 #include "tools/qrd/open_table.h"
+#include "tools/qrd/table_password.h"
 
 namespace {
 
@@ -36,12 +39,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qrd: unknown command '%s'; 'qrd --help' lists the commands.\n", argv[1]);
     return qrd::kExitUsage;
   }
-  for (int i = 2; i < argc; ++i) {
-    if (qrd::IsHelpOption(argv[i])) {
+  std::vector<char*> words(argv, argv + argc);
+  if (std::string problem; !qrd::TakeTablePassword(words, 2, &problem)) {
+    return qrd::ReportUsageError(name, problem);
+  }
+  for (size_t i = 2; i < words.size(); ++i) {
+    if (qrd::IsHelpOption(words[i])) {
       qrd::PrintCommandHelp(*command);
       return qrd::kExitOk;
     }
   }
   qrd::PrepareEngine();
-  return command->run(qrd::SplitArgs(argc, argv, 2));
+  return command->run(qrd::SplitArgs(static_cast<int>(words.size()), words.data(), 2));
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "tools/qrd/table_password.h"
 #include "tools/qrd/table_text.h"
 
 namespace qrd {
@@ -37,7 +38,12 @@ std::optional<OpenTable> OpenTable::Open(const std::string& path, QmOpenMode mod
     ReportEngineError("cannot open " + path);
     return std::nullopt;
   }
-  return OpenTable(area);
+  OpenTable table(area);
+  if (!ApplyTablePassword()) {
+    ReportEngineError("cannot set the password of " + path);
+    return std::nullopt;
+  }
+  return table;
 }
 
 OpenTable::OpenTable(OpenTable&& other) noexcept : area_(other.area_) { other.area_ = 0; }

@@ -46,7 +46,8 @@ class OpenTable {
  public:
   // Opens the table with its tags (the index files listed in the .TAG file
   // beside it, which then stay up to date with every change), or without
-  // them; on failure reports the engine's error and returns nothing.
+  // them, and sets the password given on the command line (table_password.h);
+  // on failure reports the engine's error and returns nothing.
   enum class Tags { kOpen, kLeaveClosed };
   static std::optional<OpenTable> Open(const std::string& path, QmOpenMode mode,
                                        Tags tags = Tags::kOpen);

@@ -1,0 +1,153 @@
+#include "app/gui/program_start.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/lookup/dictionary_kind.h"
+#include "app/lookup/lookup_session.h"
+#include "app/shell/autostart.h"
+#include "app/shell/command_line.h"
+#include "app/shell/dialog_texts.h"
+#include "app/shell/dictionary_discovery.h"
+#include "app/shell/enter_key_filter.h"
+#include "app/shell/error_handler.h"
+#include "app/shell/error_log.h"
+#include "app/shell/form_environment.h"
+#include "app/shell/meldung_dialog.h"
+#include "app/shell/orrery_dialog_text_table.h"
+#include "app/shell/settings.h"
+#include "app/shell/settings_cleanup.h"
+#include "app/shell/settings_save.h"
+#include "app/shell/settings_startup.h"
+#include "app/shell/settings_window_placement.h"
+#include "app/shell/single_instance.h"
+#include "app/shell/wbuch_dialog.h"
+#include "platform/paths.h"
+#include "tables/engine_binding.h"
+#include "tables/fatal_exit.h"
+#include "tables/orrery_env.h"
+#include "tables/orrery_table.h"
+
+namespace rure::gui {
+namespace {
+
+constexpr const char* kApplicationTitle = "Valdo WB";
+
+// The log lies in the program's directory when that can be written, else in
+// the user's data directory.
+std::filesystem::path ErrorLogPath(const shell::Settings& settings) {
+  std::error_code error;
+  if (!settings.program.empty()) {
+    const std::filesystem::path directory = platform::ResolvePath(settings.program);
+    if (std::filesystem::is_directory(directory, error) && access(directory.c_str(), W_OK) == 0) {
+      return directory / shell::kErrorLogName;
+    }
+  }
+  const char* dataHome = getenv("XDG_DATA_HOME");
+  const char* home = getenv("HOME");
+  std::filesystem::path directory;
+  if (dataHome && *dataHome == '/') {
+    directory = std::filesystem::path(dataHome) / "rureredaded";
+  } else if (home && *home == '/') {
+    directory = std::filesystem::path(home) / ".local/share/rureredaded";
+  } else {
+    return {};
+  }
+  std::filesystem::create_directories(directory, error);
+  return directory / shell::kErrorLogName;
+}
+
+}  // namespace
+
+int RunWindowProgram(int argc, char** argv) {
+  shell::TErrorHandlingApplication application(argc, argv);
+  QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+  // The tray keeps the program alive; only closing the main window ends it.
+  QApplication::setQuitOnLastWindowClosed(false);
+  shell::EnterKeyFilter enterKeys;
+  application.installEventFilter(&enterKeys);
+
+  const shell::CommandLineWords words =
+      shell::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  shell::SingleInstance instance;
+  if (!instance.IsFirst()) return 0;
+
+  // The table engine: a failure to load it is shown, then the program ends.
+  orrery::SetFatalHandler([](const std::string& message) {
+    shell::ShowMessage(shell::kProblemCaptionNumber, message, 2, true);
+  });
+  if (!orrery::BindEngineStrictly()) return 1;
+  orrery::SetFatalHandler({});
+  orrery::TOrreryEnv environment;
+  environment.Century = false;
+  environment.ErrorLevel = 0;
+
+  shell::Settings settings = shell::ReadSettings();
+  shell::DialogTexts texts(std::make_unique<shell::OrreryDialogTextTable>(),
+                           settings.program + "Data");
+  texts.LoadDialogLanguage(std::string(1, settings.languageLetter));
+  shell::Forms().texts = &texts;
+  shell::SetErrorLogFile(ErrorLogPath(settings));
+  shell::RemoveOlderInstallationKeys();
+
+  shell::DictionaryList dictionaries;
+  shell::FindDictionaries(dictionaries, settings.section, settings.cd);
+  orrery::TOrreryTable dictionary("Woerterbuch");
+  shell::DictionaryState state;
+  const shell::StartupState started = shell::OpenStartupDictionary(
+      dictionaries, state, dictionary, {},
+      [&texts](const lookup::NumberedText& caption, const lookup::NumberedText& text) {
+        shell::Meldungsfenster(texts.LookupText(text.number, text.germanDefault),
+                               texts.LookupText(caption.number, caption.germanDefault), 1, true,
+                               false);
+      });
+  if (started == shell::StartupState::kEnded) return 0;
+
+  lookup::LookupSession session;
+  session.dictionary = &dictionary;
+  session.textM = state.textM;
+  session.textF = state.textF;
+  session.kind = lookup::DictionaryKindOf(dictionary.TableName());
+
+  shell::MainWindowContext context;
+  context.session = &session;
+  context.settings = &settings;
+  context.texts = &texts;
+  context.words = words;
+  context.speechAvailable = state.speechAvailable;
+  shell::MainWindowActions actions;
+  actions.saveSettings = [&] {
+    shell::SaveSettings(settings, dictionaries, shell::RunningProgramFile());
+  };
+  shell::TWBuchDialog window(context, std::move(actions));
+  QObject::connect(&window, &shell::TWBuchDialog::closed, &application, &QApplication::quit);
+
+  // A later start asks this one to come to the front.
+  std::unique_ptr<QSocketNotifier> requests;
+  if (instance.RequestDescriptor() >= 0) {
+    requests = std::make_unique<QSocketNotifier>(instance.RequestDescriptor(),
+                                                 QSocketNotifier::Read);
+    QObject::connect(requests.get(), &QSocketNotifier::activated, &window, [&] {
+      instance.ServeRequests([&window] { window.ShowMainWindow(0); });
+    });
+  }
+
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  window.ApplyPlacement(shell::PlaceMainWindow(settings, screen.width(), screen.height()));
+  if (settings.tray || words.autostart) {
+    window.StartInTray();
+  } else {
+    window.ShowMainWindow(0);
+  }
+  return application.exec();
+}
+
+}  // namespace rure::gui

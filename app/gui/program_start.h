@@ -1,0 +1,11 @@
+// The start of the desktop program: the application, the one-instance
+// test, settings, dialog language, the dictionary, the main window, and the
+// event loop until the main window closes.
+#pragma once
+
+namespace rure::gui {
+
+// Returns the program's exit status.
+int RunWindowProgram(int argc, char** argv);
+
+}  // namespace rure::gui
