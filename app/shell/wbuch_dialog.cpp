@@ -72,7 +72,7 @@ TWBuchDialog::TWBuchDialog(const MainWindowContext& context, MainWindowActions a
   DictionaryChanged();
   // The widths of the start; every later layout pass splits evenly.
   const int measure = ErgebnisListe->TextWidth(QString::fromLatin1(kWordTypeMeasureText));
-  const ResultColumnWidths widths = StartupColumnWidths(Rahmen->contentsRect().width(), measure);
+  const ResultColumnWidths widths = StartupColumnWidths(ErgebnisListe->ListWidth(), measure);
   ErgebnisListe->SetSectionWidth(0, widths.headword);
   ErgebnisListe->SetSectionWidth(1, widths.translations);
   ErgebnisListe->SetSectionWidth(2, widths.wordType);
@@ -121,8 +121,12 @@ void TWBuchDialog::MakeControls() {
   FilterAnButton->setObjectName(QStringLiteral("FilterAnButton"));
   FilterAusButton = new QPushButton(this);
   FilterAusButton->setObjectName(QStringLiteral("FilterAusButton"));
+  QFont buttonFont = font();
+  buttonFont.setPointSize(7);
   for (QPushButton* button : {WPlaybutton, Detailbutton, FilterAnButton, FilterAusButton}) {
     button->setFocusPolicy(Qt::TabFocus);
+    button->setFont(buttonFont);
+    button->setStyleSheet(QStringLiteral("padding: 0px;"));
   }
 
   Rahmen = new QFrame(this);
@@ -233,7 +237,7 @@ void TWBuchDialog::MachResize() {
   Rahmen->setGeometry(20, 145, w - 40, h - 180);
   ErgebnisListe->setGeometry(Rahmen->contentsRect());
   const int measure = ErgebnisListe->TextWidth(QString::fromLatin1(kWordTypeMeasureText));
-  const ResultColumnWidths widths = LayoutColumnWidths(ErgebnisListe->width(), measure);
+  const ResultColumnWidths widths = LayoutColumnWidths(ErgebnisListe->ListWidth(), measure);
   ErgebnisListe->SetSectionWidth(0, widths.headword);
   ErgebnisListe->SetSectionWidth(1, widths.translations);
   ErgebnisListe->SetSectionWidth(2, widths.wordType);

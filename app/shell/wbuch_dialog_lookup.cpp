@@ -206,6 +206,9 @@ void TWBuchDialog::FormKeyDown(QKeyEvent* event) {
   if (event->key() == Qt::Key_F24) {
     event->accept();
     StartLookup();
+    // The key then reaches the edit like any other: the typing timer stops,
+    // so no automatic lookup of the same text undoes the full one.
+    if (SuchEdit->hasFocus()) SuchEditKeyDown(event);
     return;
   }
   event->ignore();

@@ -104,6 +104,15 @@ TEST_F(MainWindowTest, TypingStartsTheAutomaticLookupAfterTheInterval) {
   EXPECT_EQ(List().Caption(1), "Englisch");
 }
 
+TEST_F(MainWindowTest, EnterRightAfterTypingIsNotUndoneByTheTimer) {
+  OpenWindow(kHouses);
+  LookUp("Haus");
+  EXPECT_FALSE(window_->TastenTimer->isActive());
+  QTest::qWait(3 * settings_.interval);
+  EXPECT_EQ(List().CurrentRow(), 0);
+  EXPECT_EQ(window_->Trefferlabel->text(), "7 Treffer in 6 Zeilen");
+}
+
 TEST_F(MainWindowTest, NoAutomaticLookupWhenSeekIsOff) {
   settings_.seek = false;
   OpenWindow(kHouses);
@@ -355,7 +364,8 @@ TEST_F(MainWindowTest, ColumnWidthsFollowTheWindowWidth) {
   const int measure = List().TextWidth(QStringLiteral("Redewendung  "));
   window_->resize(800, 500);
   EXPECT_EQ(List().SectionWidth(2), measure + 5);
-  EXPECT_EQ(List().SectionWidth(0), (List().width() - measure) / 2);
+  EXPECT_EQ(List().SectionWidth(0), (List().ListWidth() - measure) / 2);
+  EXPECT_LE(List().SectionWidth(0) * 2 + List().SectionWidth(2), List().ListWidth() + 5);
   EXPECT_EQ(List().SectionWidth(1), List().SectionWidth(0));
   window_->resize(400, 200);
   EXPECT_EQ(window_->width(), TWBuchDialog::kMinimumWidth);

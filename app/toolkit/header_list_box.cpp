@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -79,8 +80,9 @@ THeaderListBox::THeaderListBox(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  header_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   layout->addWidget(header_);
-  layout->addWidget(list_);
+  layout->addWidget(list_, 1);
   setFocusProxy(list_);
 
   connect(header_, &QHeaderView::sectionResized, list_->viewport(),
@@ -163,6 +165,11 @@ void THeaderListBox::SetCurrentRow(int row) {
   list_->viewport()->update();
 }
 
-int THeaderListBox::ListWidth() const { return list_->viewport()->width(); }
+int THeaderListBox::ListWidth() const {
+  // Room for the vertical scroll bar is kept whether it shows or not, so
+  // that the columns do not jump when a longer list arrives.
+  const int scrollBar = list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
+  return qMax(0, width() - 2 * list_->frameWidth() - scrollBar);
+}
 
 }  // namespace rure::toolkit

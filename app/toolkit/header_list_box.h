@@ -46,7 +46,7 @@ class THeaderListBox : public QWidget {
 
   QListWidget* List() const { return list_; }
   QHeaderView* Header() const { return header_; }
-  // The width the rows may use.
+  // The width the rows may use: the list's inside without its scroll bar.
   int ListWidth() const;
 
  signals:

@@ -61,9 +61,6 @@ int BuildDialogTables(const std::string& dataDir, const std::string& outputDir, 
 
   std::error_code error;
   fs::create_directories(outputDir, error);
-  if (!EngineEncryptsTables()) {
-    log << "note: the table engine cannot encrypt tables yet; the tables are written plain\n";
-  }
   for (size_t i = 0; i < kTranslationFiles.size(); ++i) {
     const char letter = kTranslationFiles[i].letter;
     const std::string table =

@@ -47,15 +47,9 @@ TEST(DialogDataTest, TheShippedTranslationsAreComplete) {
 class DialogBuildTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // The engine is linked for the builder; the table component binds it by
-    // name. Until the engine takes passwords, a stand-in accepts one, which
-    // is all a plain table needs.
-    std::vector<std::string> missing = orrery::BindEngineLeniently();
-    for (const std::string& name : missing) {
-      if (name == "qm_SetPassword") {
-        orrery::EngineForTesting().qm_SetPassword = [](const char*) -> int32_t { return 1; };
-      }
-    }
+    // The engine is linked for the builder; the table component binds the
+    // same library by name.
+    EXPECT_TRUE(orrery::BindEngineLeniently().empty());
   }
 
   void SetUp() override {
@@ -91,6 +85,7 @@ TEST_F(DialogBuildTest, WritesSixTablesWithTheirTag) {
     EXPECT_TRUE(fs::exists(dir_ / TagFileName(translation.letter)));
 
     ASSERT_GT(qm_UseEx(table.c_str(), nullptr, QM_READONLY, QM_NSX, 0), 0) << qm_ErrorText();
+    qm_SetPassword(std::string(shell::kDialogTablePassword).c_str());
     EXPECT_EQ(qm_RecCount(), static_cast<int32_t>(ReadData(translation.fileName).texts.size()));
     ASSERT_GT(qm_TagArea("INR"), 0);
     qm_SetOrder(qm_TagArea("INR"));

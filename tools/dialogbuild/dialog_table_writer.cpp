@@ -7,11 +7,6 @@
 #include "engine/qrd60.h"
 #include "platform/paths.h"
 
-// Referenced weakly: an engine without encryption leaves the addresses null,
-// and the tables are written plain.
-extern "C" int32_t qm_SetPassword(const char* password) __attribute__((weak));
-extern "C" int32_t qm_EncryptDbf() __attribute__((weak));
-
 namespace rure::dialogbuild {
 namespace {
 
@@ -81,8 +76,6 @@ std::string TagFileName(char letter) {
   return std::string(shell::kDialogTableTag) + "." + letter + "NX";
 }
 
-bool EngineEncryptsTables() { return qm_SetPassword != nullptr && qm_EncryptDbf != nullptr; }
-
 std::string WriteDialogTable(const std::string& tablePath, char letter,
                              const std::vector<shell::DialogText>& texts) {
   const std::filesystem::path table(tablePath);
@@ -110,7 +103,7 @@ std::string WriteDialogTable(const std::string& tablePath, char letter,
     }
   }
   if (!qm_Close() && failure.empty()) failure = EngineFailure("cannot close " + tablePath);
-  if (failure.empty() && EngineEncryptsTables()) failure = Encrypt(tablePath);
+  if (failure.empty()) failure = Encrypt(tablePath);
   if (failure.empty()) failure = RestoreSpelling(table);
   if (failure.empty()) failure = RestoreSpelling(std::filesystem::path(table).replace_extension(".dbt"));
   return failure;

@@ -23,9 +23,5 @@ std::string TagFileName(char letter);
 std::string WriteDialogTable(const std::string& tablePath, char letter,
                              const std::vector<shell::DialogText>& texts);
 
-// Whether the engine offers table encryption (qm_SetPassword and
-// qm_EncryptDbf); without it the tables are written plain, which the
-// program reads as well.
-bool EngineEncryptsTables();
 
 }  // namespace rure::dialogbuild

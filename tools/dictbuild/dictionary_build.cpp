@@ -40,13 +40,9 @@ BuildResult BuildDictionary(const BuildRequest& request, const StageProgress& pr
   if (!result.error.empty()) return result;
 
   report("encrypting", -1);
-  if (EngineEncryptsTables()) {
-    result.error = EncryptDictionaryTable(request.tablePath);
-    if (!result.error.empty()) return result;
-    result.encrypted = true;
-  } else {
-    result.warnings.push_back(EncryptDictionaryTable(request.tablePath));
-  }
+  result.error = EncryptDictionaryTable(request.tablePath);
+  if (!result.error.empty()) return result;
+  result.encrypted = true;
   return result;
 }
 

@@ -50,7 +50,7 @@ bool UpToDate(const std::string& tablePath, const CatalogSource& source) {
     if (error || inputTime > stampTime) return false;
   }
   // A table built before the engine could encrypt is built again.
-  return ReadAll(stamp) == StampText(source, EngineEncryptsTables());
+  return ReadAll(stamp) == StampText(source, true);
 }
 
 void RemoveTableFiles(const std::string& tablePath) {

@@ -7,6 +7,7 @@
 
 #include "app/lookup/dictionary_kind.h"
 #include "engine/qrd60.h"
+#include "tools/dictbuild/table_encryption.h"
 #include "platform/test_scratch.h"
 
 namespace rure::dictbuild {
@@ -77,6 +78,7 @@ TEST_F(InstallTest, BuildsTheAvailableDictionariesAndRegistersThem) {
 
   // The Latin table: headwords on side 2 with their forms.
   ASSERT_GE(qm_UseEx(latinTable.c_str(), nullptr, QM_READONLY, QM_NSX, 0), 1) << qm_ErrorText();
+  qm_SetPassword(rure::dictbuild::kDictionaryPassword);
   EXPECT_EQ(qm_RecCount(), 6);
   std::vector<std::string> foreign;
   for (qm_GoTop(); !qm_Eof(); qm_Skip(1)) {

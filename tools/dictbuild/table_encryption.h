@@ -8,9 +8,6 @@ namespace rure::dictbuild {
 
 inline constexpr const char* kDictionaryPassword = "qB#4m2-x";
 
-// Whether the table engine offers table encryption (qm_SetPassword and
-// qm_EncryptDbf).
-bool EngineEncryptsTables();
 
 // Encrypts every record of the closed table at tablePath. Returns an empty
 // text on success, else what failed.

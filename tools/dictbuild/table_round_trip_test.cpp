@@ -7,6 +7,7 @@
 #include "app/lookup/search_key.h"
 #include "app/lookup/word_types.h"
 #include "engine/qrd60.h"
+#include "tools/dictbuild/table_encryption.h"
 #include "platform/code_page.h"
 #include "platform/test_scratch.h"
 #include "tools/dictbuild/dictionary_build.h"
@@ -29,6 +30,7 @@ std::string Field(const char* name) {
 std::vector<DictionaryEntry> ReadTable(const std::string& path) {
   std::vector<DictionaryEntry> entries;
   const int32_t area = qm_UseEx(path.c_str(), nullptr, QM_READONLY, QM_NSX, 0);
+  qm_SetPassword(rure::dictbuild::kDictionaryPassword);
   EXPECT_GE(area, 1) << qm_ErrorText();
   if (area < 1) return entries;
   for (qm_GoTop(); !qm_Eof(); qm_Skip(1)) {
@@ -72,6 +74,7 @@ class TableRoundTripTest : public ::testing::Test {
 TEST_F(TableRoundTripTest, FieldsHaveTheWidthsOfTheDataModel) {
   WriteRecords();
   ASSERT_GE(qm_UseEx(request_.tablePath.c_str(), nullptr, QM_READONLY, QM_NSX, 0), 1);
+  qm_SetPassword(rure::dictbuild::kDictionaryPassword);
   struct Expected {
     const char* name;
     char type;
@@ -192,6 +195,7 @@ TEST_F(TableRoundTripTest, LookupsFindEachHeadwordsEntriesTogetherThroughBothTag
   EXPECT_EQ(result.conversion.substituted_count(), 1);  // the "ĳ" of "Mĳnheer"
   ASSERT_GE(qm_UseEx(request_.tablePath.c_str(), nullptr, QM_READONLY, QM_NSX, 0), 1)
       << qm_ErrorText();
+  qm_SetPassword(rure::dictbuild::kDictionaryPassword);
   using lookup::Side;
   EXPECT_EQ(Words(LookUp(Side::kMother, "BANK"), Side::kMother),
             (std::vector<std::string>{"Bank (f)", "Bank (f)", "Bank (f) [fin.]", "Banken (pl)"}));
