@@ -104,7 +104,9 @@ def headword(line):
 words = []
 while len(words) < 10000:
     word = headword(rng.choice(lines))
-    if re.search(r'\w', word):
+    # Brackets left open by a note that spans alternatives ("(Ort") are
+    # not words anyone types.
+    if re.search(r'\w', word) and not re.search(r'[][(){}<>]', word):
         words.append(word)
 text = '\n'.join(lines).lower()
 misses = []

@@ -31,6 +31,15 @@ void PrintMessage(std::ostream& stream, const std::string& caption, const std::s
   PrintLine(stream, caption + ": " + text);
 }
 
+// A problem of this program; the table component separates the lines of its
+// messages with carriage returns, which a terminal shows as line breaks.
+void PrintProblem(std::ostream& stream, std::string text) {
+  for (char& c : text) {
+    if (c == '\r') c = '\n';
+  }
+  PrintLine(stream, "rureredaded: " + text);
+}
+
 int PrintRows(const std::vector<std::string>& rows, std::ostream& out) {
   for (const std::string& row : rows) PrintLine(out, row);
   return rows.empty() ? kNothingFound : kRowsFound;
@@ -88,7 +97,7 @@ int RunLookup(const LookupArguments& arguments, std::ostream& out, std::ostream&
       return kCannotLookUp;
     }
     if (!choice.opened) {
-      PrintLine(err, "rureredaded: " + choice.problem);
+      PrintProblem(err, choice.problem);
       return kCannotLookUp;
     }
 
@@ -107,7 +116,7 @@ int RunLookup(const LookupArguments& arguments, std::ostream& out, std::ostream&
     }
     return Lookup(arguments, session, out, err);
   } catch (const orrery::EOrreryError& error) {
-    PrintLine(err, std::string("rureredaded: ") + error.what());
+    PrintProblem(err, error.what());
     return kCannotLookUp;
   }
 }

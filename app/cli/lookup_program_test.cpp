@@ -220,6 +220,7 @@ TEST_F(LookupProgramTest, ReportsWhenNoDictionaryCanBeUsed) {
   EXPECT_EQ(broken.status, kCannotLookUp);
   EXPECT_EQ(broken.out, "");
   EXPECT_NE(broken.err.find("could not be opened"), std::string::npos) << broken.err;
+  EXPECT_EQ(broken.err.find('\r'), std::string::npos) << broken.err;
 }
 
 }  // namespace
