@@ -1,4 +1,4 @@
-// rureredaded-gui: the dictionary's window; with lookup options, the lookup
+// rureredaded: the dictionary's window; with lookup options, the lookup
 // from the terminal.
 #include <string>
 #include <vector>

@@ -1,8 +1,11 @@
 #include "app/gui/program_start.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <QUrl>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,7 +24,9 @@
 #include "app/shell/error_handler.h"
 #include "app/shell/error_log.h"
 #include "app/shell/form_environment.h"
+#include "app/shell/help_pages.h"
 #include "app/shell/meldung_dialog.h"
+#include "app/shell/own_fenster.h"
 #include "app/shell/orrery_dialog_text_table.h"
 #include "app/shell/settings.h"
 #include "app/shell/settings_cleanup.h"
@@ -29,7 +34,9 @@
 #include "app/shell/settings_startup.h"
 #include "app/shell/settings_window_placement.h"
 #include "app/shell/single_instance.h"
+#include "app/shell/tooltip_times.h"
 #include "app/shell/wbuch_dialog.h"
+#include "app/toolkit/skin.h"
 #include "platform/paths.h"
 #include "tables/engine_binding.h"
 #include "tables/fatal_exit.h"
@@ -74,6 +81,9 @@ int RunWindowProgram(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   shell::EnterKeyFilter enterKeys;
   application.installEventFilter(&enterKeys);
+  QApplication::setStyle(new shell::ToolTipStyle);
+  shell::ToolTipDuration toolTips;
+  application.installEventFilter(&toolTips);
 
   const shell::CommandLineWords words =
       shell::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -123,7 +133,18 @@ int RunWindowProgram(int argc, char** argv) {
   context.texts = &texts;
   context.words = words;
   context.speechAvailable = state.speechAvailable;
+  context.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
   shell::MainWindowActions actions;
+  // The help pages lie in the program's directory like the skin.
+  std::filesystem::path helpFolder = platform::ResolvePath(settings.program + shell::kHelpFolder);
+  if (!std::filesystem::is_directory(helpFolder)) {
+    helpFolder =
+        std::filesystem::path(shell::RunningProgramFile()).parent_path() / shell::kHelpFolder;
+  }
+  actions.showHelpTopic = [helpFolder](int topic) {
+    const std::filesystem::path page = shell::HelpPagePath(helpFolder, topic);
+    if (!page.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
+  };
   actions.saveSettings = [&] {
     shell::SaveSettings(settings, dictionaries, shell::RunningProgramFile());
   };
@@ -138,6 +159,17 @@ int RunWindowProgram(int argc, char** argv) {
     QObject::connect(requests.get(), &QSocketNotifier::activated, &window, [&] {
       instance.ServeRequests([&window] { window.ShowMainWindow(0); });
     });
+  }
+
+  // The skin lies in the program's directory; without one the window draws
+  // a plain frame.
+  toolkit::TSkin skin;
+  if (skin.Load(platform::ResolvePath(settings.program + toolkit::kWindowSkinFile)) ||
+      skin.Load((std::filesystem::path(shell::RunningProgramFile()).parent_path() /
+                 toolkit::kWindowSkinFile)
+                    .string())) {
+    window.SetSkin(skin);
+    shell::TOwnFenster::SetTitleStrip(skin.PieceAt(toolkit::TSkin::kDialogTitleStrip));
   }
 
   const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -1,7 +1,8 @@
 #!/bin/sh
 # A real window run: builds the German-English dictionary of trans-de-en into
-# a scratch folder with a registry file of its own, starts the program on a
-# virtual X display, types a word, presses Enter and takes a screenshot.
+# a scratch folder with a registry file of its own, looks a word up from the
+# terminal, then starts the program on a virtual X display, types the word,
+# presses Enter and takes a screenshot.
 # Usage: smoke_run.sh BUILD_DIR SCREENSHOT.png [WORD]
 # Needs Xvfb, xdotool and ImageMagick's import. Exit status 77 when
 # something it needs is missing.
@@ -38,6 +39,14 @@ export RUREREDADED_REGISTRY="$work/registry.reg"
 "$build/bin/rure-dictbuild" install --data-dir "$work/dictionaries" --program-dir "$work" \
   --share-dir "$work/share" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
 
+# Lookup options answer on the terminal without a window.
+if ! "$build/bin/rureredaded" --lookup "$word" >"$work/lookup.txt" 2>&1; then
+  echo "FAIL: rureredaded --lookup $word"
+  cat "$work/lookup.txt"
+  exit 1
+fi
+echo "terminal lookup: $(head -n 1 "$work/lookup.txt")"
+
 # A display number of our own.
 display=$((100 + $$ % 400))
 Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -48,7 +57,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-"$build/bin/rureredaded-gui" >"$work/program.log" 2>&1 &
+"$build/bin/rureredaded" >"$work/program.log" 2>&1 &
 program=$!
 window=""
 for _ in $(seq 100); do

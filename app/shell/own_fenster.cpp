@@ -103,11 +103,10 @@ void TOwnFenster::PaintTitleStrip(QPainter& painter) {
     gradient.setColorAt(0, QColor(0x3a, 0x62, 0xa8));
     gradient.setColorAt(1, QColor(0x1c, 0x35, 0x6b));
     painter.fillRect(QRect(5, kStripTop, w - 10, kStripHeight), gradient);
-    painter.setPen(Qt::white);
-    painter.drawText(HelpSpot(), Qt::AlignCenter, QStringLiteral("?"));
-    painter.drawText(CloseSpot(), Qt::AlignCenter, QString(QChar(0x00D7)));
   }
   painter.setPen(Qt::white);
+  painter.drawText(HelpSpot(), Qt::AlignCenter, QStringLiteral("?"));
+  painter.drawText(CloseSpot(), Qt::AlignCenter, QString(QChar(0x00D7)));
   painter.setFont(CaptionFont(*this));
   const QFontMetrics metrics(painter.font());
   painter.drawText(12, 8 + metrics.ascent(), windowTitle());

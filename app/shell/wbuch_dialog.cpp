@@ -46,6 +46,7 @@ TWBuchDialog::TWBuchDialog(const MainWindowContext& context, MainWindowActions a
       texts_(*context.texts),
       words_(context.words),
       speechAvailable_(context.speechAvailable),
+      trayAvailable_(context.trayAvailable),
       actions_(std::move(actions)) {
   setObjectName(QStringLiteral("WBuchDialog"));
   setProperty("Tag", kEnterMappingTag);
@@ -254,12 +255,30 @@ void TWBuchDialog::MachResize() {
 QRect TWBuchDialog::MinimiseSpot() const { return QRect(width() - 44, 2, 18, 16); }
 QRect TWBuchDialog::CloseSpot() const { return QRect(width() - 22, 2, 18, 16); }
 
+void TWBuchDialog::SetSkin(const toolkit::TSkin& skin) {
+  skin_ = skin;
+  if (skin_.Loaded()) {
+    // The menu bar shows the skin's pieces through.
+    MenuBar->setStyleSheet(QStringLiteral(
+        "QMenuBar { background: transparent; }"
+        "QMenuBar::item { background: transparent; padding: 2px 6px; }"
+        "QMenuBar::item:selected { background: #c5d3ea; }"));
+  }
+  update();
+}
+
 void TWBuchDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  QLinearGradient gradient(0, 0, 0, kCaptionHeight);
-  gradient.setColorAt(0, QColor(0x3a, 0x62, 0xa8));
-  gradient.setColorAt(1, QColor(0x1c, 0x35, 0x6b));
-  painter.fillRect(QRect(0, 0, width(), kCaptionHeight), gradient);
+  if (skin_.Loaded()) {
+    skin_.PaintFrame(painter, size());
+  } else {
+    QLinearGradient gradient(0, 0, 0, kCaptionHeight);
+    gradient.setColorAt(0, QColor(0x3a, 0x62, 0xa8));
+    gradient.setColorAt(1, QColor(0x1c, 0x35, 0x6b));
+    painter.fillRect(QRect(0, 0, width(), kCaptionHeight), gradient);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
   painter.setPen(Qt::white);
   QFont font(QStringLiteral("Tahoma"));
   font.setBold(true);
@@ -269,8 +288,6 @@ void TWBuchDialog::paintEvent(QPaintEvent*) {
                    windowTitle());
   painter.drawText(MinimiseSpot(), Qt::AlignCenter, QStringLiteral("_"));
   painter.drawText(CloseSpot(), Qt::AlignCenter, QString(QChar(0x00D7)));
-  painter.setPen(palette().color(QPalette::Dark));
-  painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TWBuchDialog::mousePressEvent(QMouseEvent* event) {
@@ -334,7 +351,13 @@ void TWBuchDialog::ApplyPlacement(const WindowPlacement& placement) {
 
 void TWBuchDialog::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && isMinimized()) RememberPlacement();
+  if (event->type() != QEvent::WindowStateChange) return;
+  if (isMinimized()) {
+    RememberPlacement();
+  } else if (!shown_ && isVisible()) {
+    // Back from a minimised stay that stood in for the tray.
+    FormShow();
+  }
 }
 
 }  // namespace rure::shell

@@ -26,6 +26,7 @@
 #include "app/shell/settings.h"
 #include "app/shell/settings_window_placement.h"
 #include "app/toolkit/header_list_box.h"
+#include "app/toolkit/skin.h"
 
 namespace rure::shell {
 
@@ -36,6 +37,9 @@ struct MainWindowContext {
   DialogTexts* texts = nullptr;
   CommandLineWords words;
   bool speechAvailable = false;  // a sound table of the open dictionary was found
+  // The desktop shows tray icons. Without a tray the window minimises
+  // instead of going there, so that it can always be brought back.
+  bool trayAvailable = true;
 };
 
 // Work of other windows and subsystems that the main window starts. A menu
@@ -86,6 +90,8 @@ class TWBuchDialog : public QWidget {
   void DictionaryChanged();
   // The layout pass of the standard layout.
   void MachResize();
+  // Draws the window's frame from the skin's pieces from now on.
+  void SetSkin(const toolkit::TSkin& skin);
 
   bool IsShown() const { return shown_; }
   lookup::LookupSession& Session() { return session_; }
@@ -197,6 +203,7 @@ class TWBuchDialog : public QWidget {
   DialogTexts& texts_;
   CommandLineWords words_;
   bool speechAvailable_;
+  bool trayAvailable_;
   MainWindowActions actions_;
 
   bool shown_ = false;
@@ -206,6 +213,7 @@ class TWBuchDialog : public QWidget {
   bool pendingFullLookup_ = false;
   bool pendingClose_ = false;
   std::string editTextBeforeLookup_;
+  toolkit::TSkin skin_;
   bool dragging_ = false;
   QPoint dragOffset_;
 };

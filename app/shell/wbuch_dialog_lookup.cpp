@@ -104,7 +104,14 @@ void TWBuchDialog::RunOneLookup(const std::function<void()>& lookup) {
     }
   } resume{this};
   setUpdatesEnabled(false);
-  lookup();
+  try {
+    lookup();
+  } catch (...) {
+    // The list shows what the lookup left before the error is reported.
+    setUpdatesEnabled(true);
+    ShowSession(before);
+    throw;
+  }
   setUpdatesEnabled(true);
   ShowSession(before);
   SuchEdit->setFocus();

@@ -40,8 +40,16 @@ class MainWindowTest : public lookup::DictionaryTest {
   }
 
   // The window on a dictionary of these entries, shown with the focus in
-  // the edit. English texts exist for the letter E.
+  // the edit.
   void OpenWindow(const std::vector<FixtureEntry>& entries) {
+    MakeWindow(entries);
+    window_->ShowMainWindow(0);
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+
+  // The window, not shown yet. English texts exist for the letter E.
+  void MakeWindow(const std::vector<FixtureEntry>& entries) {
     MakeDictionary(entries);
     std::ofstream(dir_ / "Valdo_E.glc") << "";
     texts_ = std::make_unique<DialogTexts>(
@@ -54,10 +62,8 @@ class MainWindowTest : public lookup::DictionaryTest {
     context.settings = &settings_;
     context.texts = texts_.get();
     context.speechAvailable = speechAvailable_;
+    context.trayAvailable = trayAvailable_;
     window_ = std::make_unique<TWBuchDialog>(context, actions_);
-    window_->ShowMainWindow(0);
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   }
 
   QLineEdit& Edit() { return *window_->SuchEdit; }
@@ -79,6 +85,7 @@ class MainWindowTest : public lookup::DictionaryTest {
   Settings settings_;
   MainWindowActions actions_;
   bool speechAvailable_ = false;
+  bool trayAvailable_ = true;
   std::unique_ptr<DialogTexts> texts_;
   std::unique_ptr<TWBuchDialog> window_;
 };
@@ -283,6 +290,54 @@ TEST_F(MainWindowTest, RestoringFromTheTrayEmptiesTheList) {
   EXPECT_EQ(session_.wordTypeFilter, 0);
   EXPECT_EQ(window_->Trefferlabel->text(), "keine Suche gestartet");
   EXPECT_EQ(Edit().text(), "");
+}
+
+TEST_F(MainWindowTest, WithoutATrayTheWindowMinimisesAndComesBackEmptied) {
+  settings_.seek = false;
+  trayAvailable_ = false;
+  OpenWindow(kHouses);
+  LookUp("Haus");
+  window_->TrayIconMouseDown();  // the minimise button does the same
+  EXPECT_FALSE(window_->IsShown());
+  EXPECT_TRUE(window_->isMinimized());
+  EXPECT_FALSE(window_->TrayIcon->isVisible());
+  // The user restores it from the task bar.
+  window_->setWindowState(Qt::WindowNoState);
+  EXPECT_TRUE(window_->IsShown());
+  EXPECT_EQ(List().Count(), 0);
+  EXPECT_EQ(window_->Trefferlabel->text(), "keine Suche gestartet");
+
+  // The same when the tray icon's stand-in, a second click, brings it back.
+  LookUp("Haus");
+  window_->TrayIconMouseDown();
+  EXPECT_TRUE(window_->isMinimized());
+  window_->TrayIconMouseDown();
+  EXPECT_FALSE(window_->isMinimized());
+  EXPECT_TRUE(window_->IsShown());
+  EXPECT_EQ(List().Count(), 0);
+}
+
+TEST_F(MainWindowTest, StartInTheTray) {
+  MakeWindow(kHouses);
+  window_->StartInTray();
+  QTRY_VERIFY(window_->TrayIcon->isVisible());
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_FALSE(window_->IsShown());
+  window_->TrayIconMouseDown();
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_TRUE(window_->IsShown());
+}
+
+TEST_F(MainWindowTest, StartInTheTrayWithoutATrayWaitsMinimised) {
+  trayAvailable_ = false;
+  MakeWindow(kHouses);
+  window_->StartInTray();
+  QTRY_VERIFY(window_->isMinimized());
+  EXPECT_FALSE(window_->IsShown());
+  // A later start of the program asks for the window: it comes up.
+  window_->ShowMainWindow(0);
+  EXPECT_FALSE(window_->isMinimized());
+  EXPECT_TRUE(window_->IsShown());
 }
 
 TEST_F(MainWindowTest, ClipboardLookupFromTheTray) {

@@ -19,12 +19,18 @@ void TWBuchDialog::ShowMainWindow(int side) {
     raise();
     activateWindow();
   } else {
+    // Without a tray the window waited minimised and is still visible:
+    // showing it again runs no show event, so the show steps run here.
+    const bool waitedMinimised = isVisible() && isMinimized();
     shown_ = true;
     if (startMaximised_) {
       showMaximized();
+    } else if (waitedMinimised) {
+      setWindowState(windowState() & ~Qt::WindowMinimized);
     } else {
       showNormal();
     }
+    if (waitedMinimised) FormShow();
     raise();
     activateWindow();
   }
@@ -52,6 +58,15 @@ void TWBuchDialog::ShowMainWindow(int side) {
 }
 
 void TWBuchDialog::HideToTray() {
+  if (!trayAvailable_) {
+    // Nowhere to hide: the window waits minimised.
+    RememberPlacement();
+    showMinimized();
+    // Showing a window that was hidden runs the show steps, which count it
+    // as shown; minimised it is not.
+    shown_ = false;
+    return;
+  }
   if (!TrayIcon->isVisible()) TrayIcon->show();
   shown_ = false;
   hide();

@@ -80,7 +80,7 @@ THeaderListBox::THeaderListBox(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  header_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  header_->setFixedHeight(header_->fontMetrics().height() + 8);
   layout->addWidget(header_);
   layout->addWidget(list_, 1);
   setFocusProxy(list_);
