@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gui/window_state_file.h"
 #include "app/lookup/dictionary_kind.h"
 #include "app/lookup/lookup_session.h"
 #include "app/shell/autostart.h"
@@ -77,6 +78,8 @@ std::filesystem::path ErrorLogPath(const shell::Settings& settings) {
 int RunWindowProgram(int argc, char** argv) {
   shell::TErrorHandlingApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+  // Desktops match the windows with the menu entry ./run installs.
+  QGuiApplication::setDesktopFileName(QStringLiteral("rureredaded"));
   // The tray keeps the program alive; only closing the main window ends it.
   QApplication::setQuitOnLastWindowClosed(false);
   shell::EnterKeyFilter enterKeys;
@@ -150,6 +153,9 @@ int RunWindowProgram(int argc, char** argv) {
   };
   shell::TWBuchDialog window(context, std::move(actions));
   QObject::connect(&window, &shell::TWBuchDialog::closed, &application, &QApplication::quit);
+  WatchWindowState(window);
+  // Every window of the program shows the tray's picture.
+  QApplication::setWindowIcon(window.TrayIcon->icon());
 
   // A later start asks this one to come to the front.
   std::unique_ptr<QSocketNotifier> requests;

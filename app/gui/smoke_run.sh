@@ -1,16 +1,25 @@
 #!/bin/sh
-# A real window run: builds the German-English dictionary of trans-de-en into
-# a scratch folder with a registry file of its own, looks a word up from the
-# terminal, then starts the program on a virtual X display, types the word,
-# presses Enter and takes a screenshot.
-# Usage: smoke_run.sh BUILD_DIR SCREENSHOT.png [WORD]
-# Needs Xvfb, xdotool and ImageMagick's import. Exit status 77 when
-# something it needs is missing.
+# A real window run on a virtual X display: installs a German-English
+# dictionary with the dictionary builder into a scratch folder (registry file,
+# home and XDG folders of its own), starts the program, types a word into the
+# search edit, presses Enter and takes a screenshot. What the window shows is
+# read from the state file the program writes when RUREREDADED_STATE_FILE
+# names one: the title, the search edit, the row count and the first row.
+# Usage: smoke_run.sh BIN_DIR WORK_DIR SCREENSHOT.png [SOURCE [WORD [FIRST_ROW]]]
+#   SOURCE     a file in the form of trans-de-en; by default the small one
+#              in testdata/ beside this script
+#   WORD       the word typed (Haus)
+#   FIRST_ROW  the first result row expected; checked only when given
+# Needs Xvfb, xdotool and ImageMagick's import: exit status 77 when one is
+# missing.
 set -eu
-build=$1
-shot=$2
-word=${3:-Haus}
-source=/usr/share/trans/de-en
+bin=$1
+work=$2
+shot=$3
+source=${4:-$(dirname "$0")/testdata/de-en}
+word=${5:-Haus}
+first_row=${6:-}
+title='Valdo-Wörterbuch'
 
 for tool in Xvfb xdotool import; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -19,67 +28,126 @@ for tool in Xvfb xdotool import; do
   fi
 done
 if ! [ -r "$source" ]; then
-  echo "skipped: $source is missing (Debian package trans-de-en)"
+  echo "skipped: $source is missing"
   exit 77
 fi
 
-work=$(mktemp -d)
+rm -rf "$work"
+mkdir -p "$work/home" "$work/share/trans" "$work/runtime"
+chmod 700 "$work/runtime"
+ln -s "$(readlink -f "$source")" "$work/share/trans/de-en"
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$work/home/.config"
+export XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache"
+export XDG_RUNTIME_DIR="$work/runtime"
+export RUREREDADED_REGISTRY="$work/registry.reg"
+export RUREREDADED_STATE_FILE="$work/window.state"
+unset QT_QPA_PLATFORM
+
 xvfb=""
 program=""
 cleanup() {
-  [ -n "$program" ] && kill "$program" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
+  if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 
-mkdir -p "$work/share/trans"
-ln -s "$source" "$work/share/trans/de-en"
-export RUREREDADED_REGISTRY="$work/registry.reg"
-"$build/bin/rure-dictbuild" install --data-dir "$work/dictionaries" --program-dir "$work" \
-  --share-dir "$work/share" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
-
-# Lookup options answer on the terminal without a window.
-if ! "$build/bin/rureredaded" --lookup "$word" >"$work/lookup.txt" 2>&1; then
-  echo "FAIL: rureredaded --lookup $word"
-  cat "$work/lookup.txt"
+fail() {
+  echo "FAIL: $*"
+  for log in install program; do
+    if [ -s "$work/$log.log" ]; then
+      echo "--- $log.log"
+      cat "$work/$log.log"
+    fi
+  done
+  if [ -r "$RUREREDADED_STATE_FILE" ]; then
+    echo "--- window.state"
+    cat "$RUREREDADED_STATE_FILE"
+  fi
   exit 1
-fi
-echo "terminal lookup: $(head -n 1 "$work/lookup.txt")"
+}
 
-# A display number of our own.
-display=$((100 + $$ % 400))
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The value of one line of the state file.
+state() {
+  sed -n "s/^$1=//p" "$RUREREDADED_STATE_FILE" 2>/dev/null || true
+}
+
+# Waits up to about five seconds for a shell condition.
+wait_for() {
+  for _ in $(seq 50); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+"$bin/rure-dictbuild" install --data-dir "$work/dictionaries" --program-dir "$work/program" \
+  --share-dir "$work/share" >"$work/install.log" 2>&1 || fail "installing the dictionary"
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-export DISPLAY=":$display"
-for _ in $(seq 50); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
+wait_for '[ -s "$work/display" ]' || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+wait_for 'xdotool getmouselocation >/dev/null 2>&1' || fail "Xvfb did not start"
 
-"$build/bin/rureredaded" >"$work/program.log" 2>&1 &
+"$bin/rureredaded" >"$work/program.log" 2>&1 &
 program=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name 'Valdo-W' 2>/dev/null | head -n 1) || true
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  echo "FAIL: the main window did not appear"
-  cat "$work/program.log"
-  exit 1
-fi
+wait_for '[ "$(state shown)" = 1 ]' || fail "the main window was not shown"
+[ "$(state title)" = "$title" ] || fail "window title '$(state title)', expected '$title'"
+window=$(xdotool search --name "$title" 2>/dev/null | head -n 1) || true
+[ -n "$window" ] || fail "no X window named '$title'"
 
 # There is no window manager: give the window the focus before typing.
 xdotool windowfocus --sync "$window"
-xdotool type --delay 60 "$word"
+xdotool type --delay 40 "$word"
 xdotool key Return
-sleep 1
-import -window root "$shot"
-if ! kill -0 "$program" 2>/dev/null; then
-  echo "FAIL: the program ended"
-  cat "$work/program.log"
-  exit 1
+# The full lookup of Enter leaves the word selected in the edit.
+wait_for '[ "$(state selected)" = "$word" ] && [ "$(state rows)" -gt 0 ] 2>/dev/null' ||
+  fail "no full lookup with result rows for '$word'"
+if [ -n "$first_row" ] && [ "$(state first)" != "$first_row" ]; then
+  fail "first row '$(state first)', expected '$first_row'"
 fi
+kill -0 "$program" 2>/dev/null || fail "the program ended"
+import -window root "$shot" || fail "taking the screenshot"
+echo "window: $(state title); $(state rows) rows for '$word', first: $(state first)"
 echo "screenshot: $shot"
+
+# A second start hands over to the running program and ends.
+"$bin/rureredaded" >"$work/second.log" 2>&1 &
+second=$!
+wait_for '! kill -0 $second 2>/dev/null' || fail "a second start did not end"
+wait "$second" || fail "a second start ended with status $?"
+kill -0 "$program" 2>/dev/null || fail "the program ended at a second start"
+
+# Ending through the menus by keyboard: Alt+H opens "Hilfe", Left moves on
+# to "Datei" (its Alt+A is also the access key of "Filter an"), B is
+# "Programm beenden". The exit notice answers OK to Enter; the window's
+# place and size are saved in the registry file.
+xdotool windowfocus --sync "$window"
+xdotool key alt+h
+sleep 0.3
+xdotool key Left Left Left
+sleep 0.3
+xdotool key b
+sleep 0.5
+xdotool key Return
+wait_for '! kill -0 $program 2>/dev/null' || fail "the program did not end through its menu"
+wait "$program" || fail "the program ended with status $?"
+program=""
+grep -q '"PW"=' "$RUREREDADED_REGISTRY" || fail "the window's width was not saved on exit"
+echo "ended through the menu; settings saved"
+
+# AUTOSTART: the window waits in the notification area (minimised, as this
+# display has none); a second start brings it up.
+rm -f "$RUREREDADED_STATE_FILE"
+"$bin/rureredaded" AUTOSTART >"$work/program.log" 2>&1 &
+program=$!
+wait_for '[ -r "$RUREREDADED_STATE_FILE" ] && [ "$(state shown)" = 0 ]' ||
+  fail "AUTOSTART did not wait in the notification area"
+sleep 0.3
+[ "$(state shown)" = 0 ] || fail "AUTOSTART showed the window"
+"$bin/rureredaded" >"$work/second.log" 2>&1 || fail "a second start ended with status $?"
+wait_for '[ "$(state shown)" = 1 ]' || fail "a second start did not bring the window up"
+echo "AUTOSTART waited; a second start brought the window up"

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTest>
 #include <fstream>
+#include <vector>
 
 #include "app/shell/dialog_texts.h"
 #include "app/shell/form_environment.h"
@@ -117,6 +118,21 @@ TEST_F(DialogsTest, TitleStripSpotsCloseAndCallHelp) {
   };
   EXPECT_EQ(Meldungsfenster("Text", "Hinweis", 1, true, false), QDialog::Rejected);
   EXPECT_EQ(topic, 2000);
+}
+
+TEST_F(DialogsTest, F1OpensTheDialogsHelpTopicAndKeepsItOpen) {
+  std::vector<int> topics;
+  Forms().showHelpTopic = [&topics](int topic) { topics.push_back(topic); };
+  RecordingAnswer answer(kExitNoticeCancel);
+  answer.beforeAnswer = [&](QDialog& dialog) {
+    // The focus lies on a button of the bar: the key reaches the dialog.
+    QWidget* focus = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+    QTest::keyClick(focus, Qt::Key_F1);
+    EXPECT_TRUE(dialog.isVisible());
+  };
+  bool showAgain = true;
+  EXPECT_EQ(ShowExitNotice(showAgain), kExitNoticeCancel);
+  EXPECT_EQ(topics, std::vector<int>{2000});
 }
 
 TEST_F(DialogsTest, ExitNoticeReportsItsChoiceAndCheckBox) {

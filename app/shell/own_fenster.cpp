@@ -1,6 +1,7 @@
 #include "app/shell/own_fenster.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -136,6 +137,14 @@ void TOwnFenster::showEvent(QShowEvent* event) {
 void TOwnFenster::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   ApplyShape();
+}
+
+void TOwnFenster::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    if (Forms().showHelpTopic) Forms().showHelpTopic(helpTopic);
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void TOwnFenster::mousePressEvent(QMouseEvent* event) {

@@ -68,6 +68,14 @@ TWBuchDialog::TWBuchDialog(const MainWindowContext& context, MainWindowActions a
   MakePopupMenu();
   MakeTray();
   ConnectControls();
+  // F1 opens the main window's help topic wherever the focus is.
+  auto* help = new QAction(this);
+  help->setObjectName(QStringLiteral("HilfeF1"));
+  help->setShortcut(QKeySequence(Qt::Key_F1));
+  addAction(help);
+  connect(help, &QAction::triggered, this, [this] {
+    if (actions_.showHelpTopic) actions_.showHelpTopic(kMainHelpTopic);
+  });
 
   ErgebnisListe->SetRowFont(QFont(toolkit::FromAnsi(settings_.fontName), settings_.fontSize));
   DictionaryChanged();
@@ -142,6 +150,7 @@ void TWBuchDialog::MakeControls() {
   FilterLabel = new QLabel(this);
   FilterLabel->setObjectName(QStringLiteral("FilterLabel"));
   FilterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  FilterLabel->installEventFilter(this);
   // The entry labels belong to the tabbed layout.
   Eintrag1Label = new QLabel(this);
   Eintrag1Label->setObjectName(QStringLiteral("Eintrag1Label"));
@@ -185,16 +194,11 @@ void TWBuchDialog::ConnectControls() {
           &TWBuchDialog::ErgebnisListeClick);
   connect(ErgebnisListe, &toolkit::THeaderListBox::listEntered, this,
           &TWBuchDialog::ErgebnisListeEnter);
-  connect(ErgebnisListe, &toolkit::THeaderListBox::rowDoubleClicked, this, [this] {
-    if (actions_.showEntryDetails) actions_.showEntryDetails();
-  });
+  connect(ErgebnisListe, &toolkit::THeaderListBox::rowDoubleClicked, this,
+          &TWBuchDialog::ShowEntryDetails);
   connect(FilterAusButton, &QPushButton::clicked, this, &TWBuchDialog::FilterAusButtonClick);
-  connect(FilterAnButton, &QPushButton::clicked, this, [this] {
-    if (actions_.chooseWordTypeFilter) actions_.chooseWordTypeFilter();
-  });
-  connect(Detailbutton, &QPushButton::clicked, this, [this] {
-    if (actions_.showEntryDetails) actions_.showEntryDetails();
-  });
+  connect(FilterAnButton, &QPushButton::clicked, this, &TWBuchDialog::SetWordTypeFilter);
+  connect(Detailbutton, &QPushButton::clicked, this, &TWBuchDialog::ShowEntryDetails);
   connect(WPlaybutton, &QPushButton::clicked, this, [this] {
     if (actions_.pronounceSelectedRow) actions_.pronounceSelectedRow();
   });
@@ -210,9 +214,6 @@ void TWBuchDialog::ConnectControls() {
 void TWBuchDialog::EnableActions() {
   WPlaybutton->setEnabled(speechAvailable_ && actions_.pronounceSelectedRow);
   PopiSprachausgabe->setEnabled(WPlaybutton->isEnabled());
-  Detailbutton->setEnabled(static_cast<bool>(actions_.showEntryDetails));
-  PopiUmkehrsuche->setEnabled(static_cast<bool>(actions_.showEntryDetails));
-  FilterAnButton->setEnabled(static_cast<bool>(actions_.chooseWordTypeFilter));
   MenueWBOeffnen->setEnabled(static_cast<bool>(actions_.switchDictionary));
   ExtrasOptionen->setEnabled(static_cast<bool>(actions_.showOptions));
   ServiceWBMeldungen->setEnabled(static_cast<bool>(actions_.showDictionaryMessages));

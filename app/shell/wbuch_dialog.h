@@ -46,8 +46,9 @@ struct MainWindowContext {
 // entry or button whose action is not set is disabled.
 struct MainWindowActions {
   std::function<void()> pronounceSelectedRow;    // F12, "Sprache", popup "Sprachausgabe"
-  std::function<void()> showEntryDetails;        // double click, "Umkehr", Ctrl+U
-  std::function<void()> chooseWordTypeFilter;    // "Filter an"
+  // Speaks a word of the foreign language as a word of the given type (the
+  // details window's "Sprache").
+  std::function<void(const std::string& word, int wordType)> pronounceWord;
   std::function<void()> switchDictionary;        // F11
   std::function<void()> showOptions;             // "Optionen"
   std::function<void()> showDictionaryMessages;  // "Wörterbuch-Meldungen"
@@ -92,6 +93,17 @@ class TWBuchDialog : public QWidget {
   void MachResize();
   // Draws the window's frame from the skin's pieces from now on.
   void SetSkin(const toolkit::TSkin& skin);
+  // The word-type filter dialog and its choice ("Filter an").
+  void SetWordTypeFilter();
+  // The details window of the selected result row (double click, "Umkehr",
+  // Ctrl+U).
+  void ShowEntryDetails();
+  // Before another dictionary opens: empties the result list and the edit
+  // and shows the idle hit count; returns the edit's text, trimmed.
+  std::string ForgetLookup();
+  // After another dictionary opened: whether it can be spoken, its
+  // captions, and the text looked up again when there is one.
+  void DictionarySwitched(bool speechAvailable, const std::string& text);
 
   bool IsShown() const { return shown_; }
   lookup::LookupSession& Session() { return session_; }
@@ -146,6 +158,7 @@ class TWBuchDialog : public QWidget {
   void ErgebnisListeClick();
   void ErgebnisListeEnter();
   void TrefferlabelClick();
+  void FilterLabelClick();
   void SuchRegisterChange(int index);
   void FilterAusButtonClick();
   void TrayIconMouseDown();

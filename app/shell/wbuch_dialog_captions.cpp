@@ -116,9 +116,7 @@ void TWBuchDialog::MakePopupMenu() {
   connect(PopiSprachausgabe, &QAction::triggered, this, [this] {
     if (actions_.pronounceSelectedRow && WPlaybutton->isEnabled()) actions_.pronounceSelectedRow();
   });
-  connect(PopiUmkehrsuche, &QAction::triggered, this, [this] {
-    if (actions_.showEntryDetails) actions_.showEntryDetails();
-  });
+  connect(PopiUmkehrsuche, &QAction::triggered, this, &TWBuchDialog::ShowEntryDetails);
   connect(PopiKopieren, &QAction::triggered, this, &TWBuchDialog::CopyTranslation);
 }
 

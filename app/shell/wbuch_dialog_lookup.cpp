@@ -21,6 +21,8 @@ bool TWBuchDialog::eventFilter(QObject* watched, QEvent* event) {
     SuchEditKeyPress(key);
   } else if (watched == Trefferlabel && event->type() == QEvent::MouseButtonPress) {
     TrefferlabelClick();
+  } else if (watched == FilterLabel && event->type() == QEvent::MouseButtonPress) {
+    FilterLabelClick();
   }
   return QWidget::eventFilter(watched, event);
 }

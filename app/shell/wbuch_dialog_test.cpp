@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <fstream>
+#include <vector>
 
 #include "app/lookup/dictionary_fixture.h"
 #include "app/shell/error_handler.h"
@@ -193,6 +194,16 @@ TEST_F(MainWindowTest, F12SpeaksFromAnywhereInTheWindow) {
   List().List()->setFocus();
   QTest::keyClick(List().List(), Qt::Key_F12);
   EXPECT_EQ(spoken, 2);
+}
+
+TEST_F(MainWindowTest, F1OpensTheHelpTopicFromAnywhereInTheWindow) {
+  std::vector<int> topics;
+  actions_.showHelpTopic = [&topics](int topic) { topics.push_back(topic); };
+  OpenWindow(kHouses);
+  QTest::keyClick(&Edit(), Qt::Key_F1);
+  List().List()->setFocus();
+  QTest::keyClick(List().List(), Qt::Key_F1);
+  EXPECT_EQ(topics, (std::vector<int>{2000, 2000}));
 }
 
 TEST_F(MainWindowTest, EnterRunsTheFullLookupAndSelectsTheFirstRow) {

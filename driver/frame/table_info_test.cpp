@@ -15,6 +15,7 @@ using qrd::dbf::testing::CreateTable;
 using qrd::dbf::testing::OpenTable;
 using qrd::dbf::testing::ReadFileBytes;
 using qrd::dbf::testing::ScratchDir;
+using qrd::dbf::testing::Value;
 using qrd::dbf::testing::WriteFileBytes;
 using qrd::testing::FakeEngine;
 
@@ -64,13 +65,13 @@ TEST(TableInfo, OpenModeEncryptionAndRecordLength) {
     ASSERT_NE(wa, nullptr);
     VALUE value{};
     EXPECT_EQ(dbfInfo(wa, 6, &value), 1);
-    EXPECT_EQ(value.data.i16, c.mode);
+    EXPECT_EQ(Value(value.data.i16), c.mode);
     value = VALUE{};
     EXPECT_EQ(dbfInfo(wa, 4, &value), 1);
-    EXPECT_EQ(value.data.i32, 11);
+    EXPECT_EQ(Value(value.data.i32), 11);
     value = VALUE{};
     EXPECT_EQ(dbfInfo(wa, 5, &value), 1);
-    EXPECT_EQ(value.data.i32, 0);
+    EXPECT_EQ(Value(value.data.i32), 0);
     value = VALUE{};
     EXPECT_EQ(dbfInfo(wa, 77, &value), 1);  // unknown codes do nothing
     EXPECT_EQ(dbfInfo(wa, 99, &value), 1);
@@ -86,8 +87,9 @@ TEST(TableRelease, KeepsAnOpenTableAndFreesAnAbandonedOne) {
   ASSERT_NE(open, nullptr);
   void* state = open->tableState;
   EXPECT_EQ(dbfRelease(open), 1);
-  EXPECT_EQ(open->tableState, state);
-  EXPECT_EQ(engine.task().areaTable[2].area, open);
+  // Packed fields are copied out: a reference to a misaligned field is not allowed.
+  EXPECT_EQ(Value(open->tableState), state);
+  EXPECT_EQ(Value(engine.task().areaTable[2].area), open);
   EXPECT_EQ(dbfClose(open), 1);
 
   size_t blocksBefore = engine.LiveBlocks();
@@ -98,8 +100,8 @@ TEST(TableRelease, KeepsAnOpenTableAndFreesAnAbandonedOne) {
   ASSERT_EQ(dbfNew(abandoned, &info), 1);
   ASSERT_EQ(dbfSetFieldExtent(abandoned, 2), 1);
   EXPECT_EQ(dbfRelease(abandoned), 1);
-  EXPECT_EQ(engine.task().areaTable[3].area, nullptr);
-  EXPECT_EQ(engine.task().currentArea, 0);
+  EXPECT_EQ(Value(engine.task().areaTable[3].area), nullptr);
+  EXPECT_EQ(Value(engine.task().currentArea), 0);
   // The state, the field array, the result item and the work area are all gone.
   EXPECT_EQ(engine.LiveBlocks(), blocksBefore);
 }

@@ -1,2 +1,0 @@
-NAMES.NTX
-/work/main/scratch/OrderTest.NsxTablesOpenTheirTagsWithThem/sub/PRICES.NTX
