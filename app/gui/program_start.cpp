@@ -27,8 +27,8 @@
 #include "app/shell/form_environment.h"
 #include "app/shell/help_pages.h"
 #include "app/shell/meldung_dialog.h"
-#include "app/shell/own_fenster.h"
 #include "app/shell/orrery_dialog_text_table.h"
+#include "app/shell/own_fenster.h"
 #include "app/shell/settings.h"
 #include "app/shell/settings_cleanup.h"
 #include "app/shell/settings_save.h"
@@ -36,6 +36,7 @@
 #include "app/shell/settings_window_placement.h"
 #include "app/shell/single_instance.h"
 #include "app/shell/tooltip_times.h"
+#include "app/shell/wbauswahl_dialog.h"
 #include "app/shell/wbuch_dialog.h"
 #include "app/toolkit/skin.h"
 #include "platform/paths.h"
@@ -151,7 +152,14 @@ int RunWindowProgram(int argc, char** argv) {
   actions.saveSettings = [&] {
     shell::SaveSettings(settings, dictionaries, shell::RunningProgramFile());
   };
+  // F11: the dictionary switch needs the window, which is made after its actions.
+  shell::TWBuchDialog* mainWindow = nullptr;
+  shell::DictionarySwitchTarget switchTarget{&dictionaries, &state, &dictionary, {}};
+  actions.switchDictionary = [&] {
+    if (mainWindow != nullptr) shell::SwitchDictionary(*mainWindow, switchTarget);
+  };
   shell::TWBuchDialog window(context, std::move(actions));
+  mainWindow = &window;
   QObject::connect(&window, &shell::TWBuchDialog::closed, &application, &QApplication::quit);
   WatchWindowState(window);
   // Every window of the program shows the tray's picture.
