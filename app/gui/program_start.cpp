@@ -26,6 +26,7 @@
 #include "app/shell/error_log.h"
 #include "app/shell/form_environment.h"
 #include "app/shell/help_pages.h"
+#include "app/shell/language_dictionaries.h"
 #include "app/shell/meldung_dialog.h"
 #include "app/shell/orrery_dialog_text_table.h"
 #include "app/shell/own_fenster.h"
@@ -112,8 +113,16 @@ int RunWindowProgram(int argc, char** argv) {
   shell::SetErrorLogFile(ErrorLogPath(settings));
   shell::RemoveOlderInstallationKeys();
 
-  shell::DictionaryList dictionaries;
-  shell::FindDictionaries(dictionaries, settings.section, settings.cd);
+  // The tabbed layout lists one dictionary per language, the standard one
+  // every installed section.
+  shell::LanguageDictionaries languages;
+  shell::DictionaryList& dictionaries = languages.list;
+  if (words.newService) {
+    shell::FindLanguageDictionaries(languages, settings.section, settings.languageLetter,
+                                    [&texts](int number) { return texts.LookupText(number, ""); });
+  } else {
+    shell::FindDictionaries(dictionaries, settings.section, settings.cd);
+  }
   orrery::TOrreryTable dictionary("Woerterbuch");
   shell::DictionaryState state;
   const shell::StartupState started = shell::OpenStartupDictionary(
@@ -138,6 +147,7 @@ int RunWindowProgram(int argc, char** argv) {
   context.words = words;
   context.speechAvailable = state.speechAvailable;
   context.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+  if (words.newService) context.languages = &languages;
   shell::MainWindowActions actions;
   // The help pages lie in the program's directory like the skin.
   std::filesystem::path helpFolder = platform::ResolvePath(settings.program + shell::kHelpFolder);
@@ -157,6 +167,13 @@ int RunWindowProgram(int argc, char** argv) {
   shell::DictionarySwitchTarget switchTarget{&dictionaries, &state, &dictionary, {}};
   actions.switchDictionary = [&] {
     if (mainWindow != nullptr) shell::SwitchDictionary(*mainWindow, switchTarget);
+  };
+  actions.openLanguageDictionary = [&](int index) {
+    shell::OpenDictionary(index, dictionaries, state, dictionary, {});
+    session.textM = state.textM;
+    session.textF = state.textF;
+    if (dictionary.Active()) session.kind = lookup::DictionaryKindOf(dictionary.TableName());
+    return state.speechAvailable;
   };
   shell::TWBuchDialog window(context, std::move(actions));
   mainWindow = &window;

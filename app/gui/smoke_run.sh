@@ -5,6 +5,8 @@
 # search edit, presses Enter and takes a screenshot. What the window shows is
 # read from the state file the program writes when RUREREDADED_STATE_FILE
 # names one: the title, the search edit, the row count and the first row.
+# A last run starts the tabbed layout ("newservice") and takes a second
+# screenshot, named like the first with "_newservice" before ".png".
 # Usage: smoke_run.sh BIN_DIR WORK_DIR SCREENSHOT.png [SOURCE [WORD [FIRST_ROW]]]
 #   SOURCE     a file in the form of trans-de-en; by default the small one
 #              in testdata/ beside this script
@@ -151,3 +153,28 @@ sleep 0.3
 "$bin/rureredaded" >"$work/second.log" 2>&1 || fail "a second start ended with status $?"
 wait_for '[ "$(state shown)" = 1 ]' || fail "a second start did not bring the window up"
 echo "AUTOSTART waited; a second start brought the window up"
+
+# The tabbed layout ("newservice"): the language cards, the search edit with
+# the two search-language buttons; the same word is looked up there and a
+# second screenshot is taken beside the first.
+kill "$program" 2>/dev/null || true
+wait "$program" 2>/dev/null || true
+program=""
+rm -f "$RUREREDADED_STATE_FILE"
+tabbed_shot="${shot%.png}_newservice.png"
+"$bin/rureredaded" newservice >"$work/program.log" 2>&1 &
+program=$!
+wait_for '[ "$(state shown)" = 1 ]' || fail "the tabbed main window was not shown"
+window=$(xdotool search --name "$title" 2>/dev/null | head -n 1) || true
+[ -n "$window" ] || fail "no X window named '$title' in the tabbed layout"
+xdotool windowfocus --sync "$window"
+xdotool type --delay 40 "$word"
+xdotool key Return
+wait_for '[ "$(state selected)" = "$word" ] && [ "$(state rows)" -gt 0 ] 2>/dev/null' ||
+  fail "no full lookup with result rows for '$word' in the tabbed layout"
+if [ -n "$first_row" ] && [ "$(state first)" != "$first_row" ]; then
+  fail "tabbed layout: first row '$(state first)', expected '$first_row'"
+fi
+import -window root "$tabbed_shot" || fail "taking the tabbed screenshot"
+echo "tabbed layout: $(state rows) rows for '$word', first: $(state first)"
+echo "screenshot: $tabbed_shot"

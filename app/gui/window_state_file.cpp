@@ -48,10 +48,10 @@ std::string WindowStateText(shell::TWBuchDialog& window) {
   std::string text;
   text += "title=" + OneLine(window.windowTitle()) + "\n";
   text += "shown=" + std::string(window.IsShown() && window.isVisible() ? "1" : "0") + "\n";
-  text += "edit=" + OneLine(window.SuchEdit->text()) + "\n";
+  text += "edit=" + OneLine(window.Edit()->text()) + "\n";
   // A full lookup (Enter) leaves the edit's text selected; the automatic
   // lookup while typing does not.
-  text += "selected=" + OneLine(window.SuchEdit->selectedText()) + "\n";
+  text += "selected=" + OneLine(window.Edit()->selectedText()) + "\n";
   text += "rows=" + std::to_string(rows) + "\n";
   text += "first=" + (rows > 0 ? OneLine(list.RowText(0)) : std::string()) + "\n";
   text += "hits=" + OneLine(window.Trefferlabel->text()) + "\n";

@@ -68,6 +68,7 @@ TWBuchDialog::TWBuchDialog(const MainWindowContext& context, MainWindowActions a
   MakePopupMenu();
   MakeTray();
   ConnectControls();
+  if (words_.newService && context.languages) MakeTabbedLayout(*context.languages);
   // F1 opens the main window's help topic wherever the focus is.
   auto* help = new QAction(this);
   help->setObjectName(QStringLiteral("HilfeF1"));
@@ -214,7 +215,8 @@ void TWBuchDialog::ConnectControls() {
 void TWBuchDialog::EnableActions() {
   WPlaybutton->setEnabled(speechAvailable_ && actions_.pronounceSelectedRow);
   PopiSprachausgabe->setEnabled(WPlaybutton->isEnabled());
-  MenueWBOeffnen->setEnabled(static_cast<bool>(actions_.switchDictionary));
+  // The tabbed layout switches dictionaries with its language tabs.
+  MenueWBOeffnen->setEnabled(!tabbed_ && actions_.switchDictionary);
   ExtrasOptionen->setEnabled(static_cast<bool>(actions_.showOptions));
   ServiceWBMeldungen->setEnabled(static_cast<bool>(actions_.showDictionaryMessages));
   ServiceKontakt->setEnabled(static_cast<bool>(actions_.showHelpTopic));
@@ -235,8 +237,12 @@ void TWBuchDialog::DictionaryChanged() {
 void TWBuchDialog::MachResize() {
   const int w = width();
   const int h = height();
-  Edge->setGeometry(20, 60, w - 40, 68);
-  Rahmen->setGeometry(20, 145, w - 40, h - 180);
+  if (tabbed_) {
+    MachResizeNeu();
+  } else {
+    Edge->setGeometry(20, 60, w - 40, 68);
+    Rahmen->setGeometry(20, 145, w - 40, h - 180);
+  }
   ErgebnisListe->setGeometry(Rahmen->contentsRect());
   const int measure = ErgebnisListe->TextWidth(QString::fromLatin1(kWordTypeMeasureText));
   const ResultColumnWidths widths = LayoutColumnWidths(ErgebnisListe->ListWidth(), measure);
@@ -245,6 +251,7 @@ void TWBuchDialog::MachResize() {
   ErgebnisListe->SetSectionWidth(2, widths.wordType);
   menupanel->setGeometry(0, kCaptionHeight, w, 20);
   MenuBar->setGeometry(0, 0, w, 20);
+  if (tabbed_) return;
   const int labelTop = Rahmen->geometry().bottom() + 1 + 7;
   Trefferlabel->setGeometry(Rahmen->x(), labelTop, Rahmen->width() / 2, 16);
   FilterLabel->setGeometry(Rahmen->x() + Rahmen->width() / 2, labelTop, Rahmen->width() / 2, 16);

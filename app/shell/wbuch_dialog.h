@@ -25,6 +25,7 @@
 #include "app/shell/dialog_texts.h"
 #include "app/shell/settings.h"
 #include "app/shell/settings_window_placement.h"
+#include "app/shell/wbuch_dialog_tabbed.h"
 #include "app/toolkit/header_list_box.h"
 #include "app/toolkit/skin.h"
 
@@ -40,6 +41,9 @@ struct MainWindowContext {
   // The desktop shows tray icons. Without a tray the window minimises
   // instead of going there, so that it can always be brought back.
   bool trayAvailable = true;
+  // The languages of the tabbed layout ("newservice"); without them the
+  // window keeps the standard layout.
+  LanguageDictionaries* languages = nullptr;
 };
 
 // Work of other windows and subsystems that the main window starts. A menu
@@ -50,6 +54,9 @@ struct MainWindowActions {
   // details window's "Sprache").
   std::function<void(const std::string& word, int wordType)> pronounceWord;
   std::function<void()> switchDictionary;        // F11
+  // Tabbed layout: opens entry `index` of the language list into the
+  // dictionary table and the session; true when it can be spoken.
+  std::function<bool(int index)> openLanguageDictionary;
   std::function<void()> showOptions;             // "Optionen"
   std::function<void()> showDictionaryMessages;  // "Wörterbuch-Meldungen"
   std::function<void(int topic)> showHelpTopic;  // "Inhalt", "Kontakt"
@@ -89,8 +96,10 @@ class TWBuchDialog : public QWidget {
   // The search tabs' captions and the column captions after a dictionary
   // was opened.
   void DictionaryChanged();
-  // The layout pass of the standard layout.
+  // The layout pass of the layout in use.
   void MachResize();
+  // The layout pass of the tabbed layout (part of MachResize).
+  void MachResizeNeu();
   // Draws the window's frame from the skin's pieces from now on.
   void SetSkin(const toolkit::TSkin& skin);
   // The word-type filter dialog and its choice ("Filter an").
@@ -106,6 +115,10 @@ class TWBuchDialog : public QWidget {
   void DictionarySwitched(bool speechAvailable, const std::string& text);
 
   bool IsShown() const { return shown_; }
+  // The search edit of the layout in use.
+  QLineEdit* Edit() const;
+  // The tabbed layout's own controls; null in the standard layout.
+  TWBuchTabbedControls* Tabbed() const { return tabbed_; }
   lookup::LookupSession& Session() { return session_; }
 
   // Controls.
@@ -190,6 +203,14 @@ class TWBuchDialog : public QWidget {
   void MakeMenus();
   void MakePopupMenu();
   void MakeTray();
+  void MakeTabbedLayout(LanguageDictionaries& languages);
+  void SetTabbedCaptions();
+  // The show steps of the tabbed layout: colours, cards, tabs, and the
+  // search side switched twice.
+  void ShowTabbedLayout();
+  // A language tab was clicked: the dictionary of entry `index` opens and
+  // the edit's text stays for the lookups that follow.
+  void OpenLanguageDictionary(int index);
   void ConnectControls();
   void FormShow();
   void FormKeyDown(QKeyEvent* event);
@@ -227,6 +248,7 @@ class TWBuchDialog : public QWidget {
   bool pendingClose_ = false;
   std::string editTextBeforeLookup_;
   toolkit::TSkin skin_;
+  TWBuchTabbedControls* tabbed_ = nullptr;
   bool dragging_ = false;
   QPoint dragOffset_;
 };

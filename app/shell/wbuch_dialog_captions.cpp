@@ -173,6 +173,7 @@ void TWBuchDialog::SetCaptions() {
   }
   if (session_.selectedRow < 0) ShowIdleEntryLabels();
   ShowFilterState();
+  if (tabbed_) SetTabbedCaptions();
   // The rows' word-type names follow with the next lookup.
   update();
 }

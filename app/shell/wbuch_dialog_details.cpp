@@ -18,7 +18,7 @@ void TWBuchDialog::ShowEntryDetails() {
   const int rows = ErgebnisListe->Count();
   if (rows == 0 || session_.results.Empty()) {
     ShowMessage(kNoticeCaptionNumber, Text(kSearchFirstNotice), 2, true);
-    SuchEdit->setFocus();
+    Edit()->setFocus();
     return;
   }
   if (rows == 1 && ErgebnisListe->CurrentRow() < 0) {
@@ -28,7 +28,7 @@ void TWBuchDialog::ShowEntryDetails() {
   const int row = ErgebnisListe->CurrentRow();
   if (row < 0 || row >= session_.results.Count()) {
     ShowMessage(kNoticeCaptionNumber, Text(kChooseRowNotice), 2, true);
-    SuchEdit->setFocus();
+    Edit()->setFocus();
     return;
   }
 

@@ -15,7 +15,7 @@
 namespace rure::shell {
 
 bool TWBuchDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == SuchEdit && event->type() == QEvent::KeyPress) {
+  if (watched == Edit() && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (SuchEditKeyDown(key)) return true;
     SuchEditKeyPress(key);
@@ -91,7 +91,7 @@ void TWBuchDialog::RunLookup(const std::function<void()>& lookup) {
 
 void TWBuchDialog::RunOneLookup(const std::function<void()>& lookup) {
   lookupRunning_ = true;
-  const std::string before = toolkit::ToAnsi(SuchEdit->text());
+  const std::string before = toolkit::ToAnsi(Edit()->text());
   editTextBeforeLookup_ = before;
   session_.editText = before;
   session_.windowVisible = isVisible();
@@ -116,7 +116,7 @@ void TWBuchDialog::RunOneLookup(const std::function<void()>& lookup) {
   }
   setUpdatesEnabled(true);
   ShowSession(before);
-  SuchEdit->setFocus();
+  Edit()->setFocus();
   emit lookupFinished();
 }
 
@@ -148,9 +148,9 @@ void TWBuchDialog::ShowSession(const std::string& editTextBefore) {
   Trefferlabel->setText(toolkit::FromAnsi(session_.hitCountLabel));
   ShowEntryLabels();
   ShowFilterState();
-  if (session_.editText != editTextBefore) SuchEdit->setText(toolkit::FromAnsi(session_.editText));
+  if (session_.editText != editTextBefore) Edit()->setText(toolkit::FromAnsi(session_.editText));
   if (session_.editTextSelected) {
-    SuchEdit->selectAll();
+    Edit()->selectAll();
     session_.editTextSelected = false;
   }
 }
@@ -161,7 +161,7 @@ void TWBuchDialog::ErgebnisListeClick() {
 }
 
 void TWBuchDialog::ErgebnisListeEnter() {
-  if (ErgebnisListe->Count() == 0) SuchEdit->setFocus();
+  if (ErgebnisListe->Count() == 0) Edit()->setFocus();
 }
 
 void TWBuchDialog::TrefferlabelClick() {
@@ -198,6 +198,13 @@ void TWBuchDialog::ShowIdleEntryLabels() {
 void TWBuchDialog::ShowFilterState() {
   FilterLabel->setText(toolkit::FromAnsi(lookup::FilterLabelText(session_)));
   FilterAusButton->setEnabled(session_.wordTypeFilter != 0);
+  if (tabbed_) {
+    // The toggle offers what a click does next.
+    const bool set = session_.wordTypeFilter != 0;
+    tabbed_->FilterMMButton->setChecked(set);
+    tabbed_->FilterMMButton->setText(toolkit::FromAnsi(Text(set ? 3006 : 3005)));
+    tabbed_->FilterMMButton->setToolTip(toolkit::FromAnsi(Text(set ? 30012 : 30011)));
+  }
 }
 
 void TWBuchDialog::ShowIdleHitCount() {
@@ -217,7 +224,7 @@ void TWBuchDialog::FormKeyDown(QKeyEvent* event) {
     StartLookup();
     // The key then reaches the edit like any other: the typing timer stops,
     // so no automatic lookup of the same text undoes the full one.
-    if (SuchEdit->hasFocus()) SuchEditKeyDown(event);
+    if (Edit()->hasFocus()) SuchEditKeyDown(event);
     return;
   }
   event->ignore();

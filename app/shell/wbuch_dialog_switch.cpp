@@ -13,8 +13,8 @@ std::string TWBuchDialog::ForgetLookup() {
   session_.results.Clear();
   session_.selectedRow = -1;
   ErgebnisListe->Clear();
-  const std::string text = lookup::Trim(toolkit::ToAnsi(SuchEdit->text()));
-  SuchEdit->clear();
+  const std::string text = lookup::Trim(toolkit::ToAnsi(Edit()->text()));
+  Edit()->clear();
   session_.editText.clear();
   // The same key must be looked up anew in the other dictionary.
   session_.lastAutomaticKey.clear();
@@ -28,7 +28,7 @@ void TWBuchDialog::DictionarySwitched(bool speechAvailable, const std::string& t
   EnableActions();
   DictionaryChanged();
   if (text.empty()) return;
-  SuchEdit->setText(toolkit::FromAnsi(text));
+  Edit()->setText(toolkit::FromAnsi(text));
   StartLookup();
 }
 

@@ -35,8 +35,8 @@ void TWBuchDialog::ShowMainWindow(int side) {
     activateWindow();
   }
   if (side == 0) {
-    SuchEdit->clear();
-    SuchEdit->setFocus();
+    Edit()->clear();
+    Edit()->setFocus();
     return;
   }
   if (side != 1 && side != 2) return;
@@ -47,13 +47,15 @@ void TWBuchDialog::ShowMainWindow(int side) {
   for (QChar c : text) {
     if (c.unicode() >= 32) clean += c;
   }
-  session_.searchSide = side == 1 ? lookup::Side::kMother : lookup::Side::kForeign;
-  settings_.part = side;
-  {
+  if (tabbed_) {
+    if (tabbed_->SearchSide() != side) tabbed_->SwitchSearchSide();
+  } else {
+    session_.searchSide = side == 1 ? lookup::Side::kMother : lookup::Side::kForeign;
+    settings_.part = side;
     const QSignalBlocker blocker(SuchRegister);
     SuchRegister->setCurrentIndex(side - 1);
   }
-  SuchEdit->setText(clean);
+  Edit()->setText(clean);
   StartLookup();
 }
 
@@ -111,6 +113,7 @@ void TWBuchDialog::showEvent(QShowEvent* event) {
 
 void TWBuchDialog::FormShow() {
   shown_ = true;
+  if (tabbed_) ShowTabbedLayout();
   // Flipped here and back by ToggleHotkeys, which captions the tray entry.
   settings_.hotKeyOn = !settings_.hotKeyOn;
   ToggleHotkeys();
@@ -128,7 +131,7 @@ void TWBuchDialog::FormShow() {
   // From now on dialogs centre on the main window.
   Forms().mainWindowBounds = frameGeometry();
   ShowFilterState();
-  if (SuchEdit->isVisible()) SuchEdit->setFocus();
+  if (Edit()->isVisible()) Edit()->setFocus();
 }
 
 void TWBuchDialog::closeEvent(QCloseEvent* event) {
