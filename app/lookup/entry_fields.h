@@ -25,6 +25,9 @@ inline constexpr std::string_view kSoundStem = "WW";     // its recording number
 inline constexpr std::string_view kKeyTagStem = "IWI";   // index tag on the key
 inline constexpr std::string_view kWordTypeField = "WA"; // word type 0 to 11
 
+// The table password of every dictionary table (its records are encrypted).
+inline constexpr const char* kDictionaryPassword = "qB#4m2-x";
+
 // Field or tag name of a stem on one side: SideName("WI", Side::kForeign)
 // is "WI2".
 std::string SideName(std::string_view stem, Side side);

@@ -13,14 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "app/lookup/entry_fields.h"
+
 namespace orrery {
 class TOrreryTable;
 }
 
 namespace rure::shell {
 
-// The table password of every dictionary table.
-inline constexpr std::string_view kDictionaryPassword = "qB#4m2-x";
+using lookup::kDictionaryPassword;
 
 struct DictionaryList {
   // One text per usable dictionary: section name, TextM and TextF joined by "|".

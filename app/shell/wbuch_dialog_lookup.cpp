@@ -201,7 +201,7 @@ void TWBuchDialog::ShowFilterState() {
   if (tabbed_) {
     // The toggle offers what a click does next.
     const bool set = session_.wordTypeFilter != 0;
-    tabbed_->FilterMMButton->setChecked(set);
+    tabbed_->ShowFilterToggle(set);
     tabbed_->FilterMMButton->setText(toolkit::FromAnsi(Text(set ? 3006 : 3005)));
     tabbed_->FilterMMButton->setToolTip(toolkit::FromAnsi(Text(set ? 30012 : 30011)));
   }

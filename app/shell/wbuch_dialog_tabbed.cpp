@@ -1,11 +1,13 @@
 #include "app/shell/wbuch_dialog_tabbed.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
 #include <utility>
 
 #include "app/shell/format_text.h"
+#include "app/shell/wafilter_dialog.h"
 #include "app/toolkit/ansi_text.h"
 
 namespace rure::shell {
@@ -27,6 +29,34 @@ constexpr int kSoundButtonSize = 24;
 constexpr int kLabelHeight = 16;
 constexpr int kEditHeight = 26;
 constexpr int kSearchButtonHeight = 26;
+
+// The first of the three faces (normal, hot, pressed) of a control in its
+// picture set.
+constexpr int kReverseSearchFaces = 0;
+constexpr int kTakeOverFaces = 9;
+constexpr int kSoundFaces = 12;
+constexpr int kTabFaces = 0;
+constexpr int kSearchNormalFaces = 0;
+constexpr int kSearchPressedFaces = 3;
+
+// Gives `button` the faces `first` to `first` + 2 of `set` as its normal,
+// hot and pressed picture; without all three it shows no picture, only its
+// drawn face.
+void ShowFaces(QPushButton* button, const std::vector<QPixmap>& set, int first) {
+  const QPixmap normal = SetPicture(set, first);
+  const QPixmap hot = SetPicture(set, first + 1);
+  const QPixmap pressed = SetPicture(set, first + 2);
+  if (normal.isNull() || hot.isNull() || pressed.isNull()) {
+    button->setIcon(QIcon());
+    return;
+  }
+  QIcon faces;
+  faces.addPixmap(normal, QIcon::Normal);
+  faces.addPixmap(hot, QIcon::Active);
+  faces.addPixmap(pressed, QIcon::Selected);
+  button->setIcon(faces);
+  button->setIconSize(normal.size());
+}
 
 // The card picture of a language when the skin brings none: its first two
 // letters on a plain tile.
@@ -292,12 +322,31 @@ void TWBuchTabbedControls::ShowSearchButtonFaces() {
                            .arg(kTabbedIdleButtonText.blue());
   QPushButton* active = searchSide_ == 1 ? Suchsprache1Button : Suchsprache2Button;
   QPushButton* other = searchSide_ == 1 ? Suchsprache2Button : Suchsprache1Button;
+  ShowFaces(active, sets_.search, kSearchPressedFaces);
+  ShowFaces(other, sets_.search, kSearchNormalFaces);
   active->setChecked(true);
   active->setStyleSheet(pressed);
   active->setAttribute(Qt::WA_Hover, false);
   other->setChecked(false);
   other->setStyleSheet(idle);
   other->setAttribute(Qt::WA_Hover, true);
+}
+
+void TWBuchTabbedControls::SetBitmapSets(TabbedBitmapSets sets) {
+  sets_ = std::move(sets);
+  ShowFaces(UmkehrsucheMMButton, sets_.buttons, kReverseSearchFaces);
+  ShowFaces(UebernahmeMMButton, sets_.buttons, kTakeOverFaces);
+  ShowFaces(Sound1MMButton, sets_.buttons, kSoundFaces);
+  ShowFaces(Sound2MMButton, sets_.buttons, kSoundFaces);
+  for (QPushButton* tab : FremdspracheTab) ShowFaces(tab, sets_.tabs, kTabFaces);
+  ShowSearchButtonFaces();
+  ShowFilterToggle(filterSet_);
+}
+
+void TWBuchTabbedControls::ShowFilterToggle(bool filterSet) {
+  filterSet_ = filterSet;
+  FilterMMButton->setChecked(filterSet);
+  ShowFaces(FilterMMButton, sets_.buttons, FilterToggleFaceFor(filterSet).images[0]);
 }
 
 void TWBuchTabbedControls::ShowSearchSide(int side) {

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/shell/language_dictionaries.h"
+#include "app/shell/tabbed_bitmap_sets.h"
 
 namespace rure::shell {
 
@@ -66,6 +67,12 @@ class TWBuchTabbedControls : public QObject {
 
   void SetLanguageNames(const std::array<std::string, 6>& names);
   void SetSoundHintPattern(const std::string& pattern) { soundHintPattern_ = pattern; }
+  // Gives the buttons, tabs and search-language buttons the faces of the
+  // picture sets; a control whose set lacks its pictures keeps its drawn
+  // face.
+  void SetBitmapSets(TabbedBitmapSets sets);
+  // The filter toggle's pressed state and faces for a set filter or none.
+  void ShowFilterToggle(bool filterSet);
 
   // Places every control, the shared ones too, for a client area of
   // `client` inside the skin's edges. The host keeps the minimum size.
@@ -128,6 +135,8 @@ class TWBuchTabbedControls : public QObject {
   TabbedLayoutActions actions_;
   std::array<std::string, 6> languageNames_;
   std::string soundHintPattern_;
+  TabbedBitmapSets sets_;
+  bool filterSet_ = false;
   int searchSide_ = 1;
 };
 

@@ -2,8 +2,10 @@
 // window, the standard layout's own controls hidden, the layout pass, the
 // captions and the show steps.
 #include <QPalette>
+#include <filesystem>
 
 #include "app/lookup/start_lookup.h"
+#include "app/shell/autostart.h"
 #include "app/shell/wbuch_dialog.h"
 #include "app/toolkit/ansi_text.h"
 
@@ -36,6 +38,10 @@ void TWBuchDialog::MakeTabbedLayout(LanguageDictionaries& languages) {
   tabbed_->ShowSearchSide(session_.searchSide == lookup::Side::kMother ? 1 : 2);
   tabbed_->SuchEditNeu->installEventFilter(this);
   tabbed_->FilterMMButton->setCheckable(true);
+  // The picture sets lie beside the window skin in the program's directory.
+  tabbed_->SetBitmapSets(LoadTabbedBitmapSets(
+      {settings_.program,
+       (std::filesystem::path(RunningProgramFile()).parent_path() / "").string()}));
 
   // The standard layout's own controls.
   for (QWidget* control :

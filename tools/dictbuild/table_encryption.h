@@ -4,10 +4,11 @@
 
 #include <string>
 
+#include "app/lookup/entry_fields.h"
+
 namespace rure::dictbuild {
 
-inline constexpr const char* kDictionaryPassword = "qB#4m2-x";
-
+using lookup::kDictionaryPassword;
 
 // Encrypts every record of the closed table at tablePath. Returns an empty
 // text on success, else what failed.
