@@ -150,6 +150,7 @@ void TWBuchTabbedControls::MakeControls() {
   Sound2MMButton->setProperty("tag", 2);
   UmkehrsucheMMButton = button(HintergrundShape, "UmkehrsucheMMButton");
   FilterMMButton = button(HintergrundShape, "FilterMMButton");
+  FilterMMButton->setCheckable(true);
   UebernahmeMMButton = button(HintergrundShape, "UebernahmeMMButton");
   ShowSearchButtonFaces();
 }

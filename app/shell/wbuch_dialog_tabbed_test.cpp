@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFrame>
+#include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "app/toolkit/bitmap_list_file.h"
 
 namespace rure::shell {
 namespace {
@@ -149,6 +154,80 @@ TEST_F(TabbedControlsTest, LayoutKeepsTheMinimumAndPlacesTheListButtonsRightOfTh
             controls_->FremdspracheTab[1]->x());
   EXPECT_LT(controls_->SuchEditNeuBorderShape->geometry().right(),
             controls_->Suchsprache1Button->x());
+}
+
+// A bitmap-list file of `count` plain pictures; picture i is filled with the
+// red value 10 * i so a face tells which picture it is.
+std::string WriteNumberedSet(const QString& path, int count) {
+  std::vector<std::string> pieces;
+  for (int i = 0; i < count; ++i) {
+    QPixmap picture(8, 8);
+    picture.fill(QColor(10 * i, 0, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    pieces.emplace_back(png.constData(), static_cast<size_t>(png.size()));
+  }
+  std::ofstream(path.toStdString(), std::ios::binary) << toolkit::WriteBitmapList(pieces);
+  return path.toStdString();
+}
+
+// The picture number a button shows in `mode`, -1 for none.
+int FaceOf(const QPushButton* button, QIcon::Mode mode) {
+  if (button->icon().isNull()) return -1;
+  return button->icon().pixmap(QSize(8, 8), mode).toImage().pixelColor(0, 0).red() / 10;
+}
+
+TEST_F(TabbedControlsTest, FacesComeFromThePictureSets) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string directory = folder.path().toStdString() + "/";
+  WriteNumberedSet(folder.filePath(kButtonsSetFile), 15);
+  WriteNumberedSet(folder.filePath(kTabSetFile), 3);
+  WriteNumberedSet(folder.filePath(kSearchSetFile), 6);
+  controls_->SetBitmapSets(LoadTabbedBitmapSets({directory + "missing/", directory}));
+
+  // The filter toggle: pictures 3, 4, 5 without a filter, 6, 7, 8 with one.
+  EXPECT_EQ(FaceOf(controls_->FilterMMButton, QIcon::Normal), 3);
+  EXPECT_EQ(FaceOf(controls_->FilterMMButton, QIcon::Active), 4);
+  EXPECT_EQ(FaceOf(controls_->FilterMMButton, QIcon::Selected), 5);
+  controls_->ShowFilterToggle(true);
+  EXPECT_TRUE(controls_->FilterMMButton->isChecked());
+  EXPECT_EQ(FaceOf(controls_->FilterMMButton, QIcon::Normal), 6);
+  EXPECT_EQ(FaceOf(controls_->FilterMMButton, QIcon::Active), 7);
+  EXPECT_EQ(FaceOf(controls_->FilterMMButton, QIcon::Selected), 8);
+  controls_->ShowFilterToggle(false);
+  EXPECT_EQ(FaceOf(controls_->FilterMMButton, QIcon::Normal), 3);
+
+  EXPECT_EQ(FaceOf(controls_->UmkehrsucheMMButton, QIcon::Normal), 0);
+  EXPECT_EQ(FaceOf(controls_->UebernahmeMMButton, QIcon::Normal), 9);
+  EXPECT_EQ(FaceOf(controls_->Sound2MMButton, QIcon::Active), 13);
+  EXPECT_EQ(FaceOf(controls_->FremdspracheTab[1], QIcon::Selected), 2);
+  // The search language shows the pressed faces, the other one the normal.
+  EXPECT_EQ(FaceOf(controls_->Suchsprache1Button, QIcon::Normal), 3);
+  EXPECT_EQ(FaceOf(controls_->Suchsprache2Button, QIcon::Normal), 0);
+  QTest::mouseClick(controls_->Suchsprache2Button, Qt::LeftButton);
+  EXPECT_EQ(FaceOf(controls_->Suchsprache1Button, QIcon::Normal), 0);
+  EXPECT_EQ(FaceOf(controls_->Suchsprache2Button, QIcon::Normal), 3);
+}
+
+TEST_F(TabbedControlsTest, MissingShortOrDamagedSetsLeaveTheDrawnFaces) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string directory = folder.path().toStdString() + "/";
+  WriteNumberedSet(folder.filePath(kButtonsSetFile), 7);  // stops inside the filter's faces
+  std::ofstream(folder.filePath(kSearchSetFile).toStdString(), std::ios::binary) << "BML1\x02";
+  EXPECT_TRUE(LoadBitmapSet(directory + kSearchSetFile).empty());
+  controls_->SetBitmapSets(LoadTabbedBitmapSets({directory}));
+
+  EXPECT_EQ(FaceOf(controls_->FilterMMButton, QIcon::Normal), 3);
+  controls_->ShowFilterToggle(true);
+  EXPECT_EQ(FaceOf(controls_->FilterMMButton, QIcon::Normal), -1);
+  EXPECT_EQ(FaceOf(controls_->UebernahmeMMButton, QIcon::Normal), -1);
+  EXPECT_EQ(FaceOf(controls_->FremdspracheTab[1], QIcon::Normal), -1);
+  EXPECT_EQ(FaceOf(controls_->Suchsprache1Button, QIcon::Normal), -1);
+  EXPECT_EQ(controls_->Suchsprache1Button->text(), "Deutsch");
 }
 
 }  // namespace
