@@ -9,6 +9,7 @@
 #include "app/shell/format_text.h"
 #include "app/shell/wafilter_dialog.h"
 #include "app/toolkit/ansi_text.h"
+#include "app/toolkit/picture_above_caption_style.h"
 
 namespace rure::shell {
 namespace {
@@ -152,6 +153,14 @@ void TWBuchTabbedControls::MakeControls() {
   FilterMMButton = button(HintergrundShape, "FilterMMButton");
   FilterMMButton->setCheckable(true);
   UebernahmeMMButton = button(HintergrundShape, "UebernahmeMMButton");
+  // The buttons right of the list are too narrow for picture and caption
+  // side by side: the picture goes above the caption.
+  for (QPushButton* side : {UmkehrsucheMMButton, FilterMMButton, UebernahmeMMButton}) {
+    side->setStyle(toolkit::PictureAboveCaptionStyle::Shared());
+    QFont smaller = side->font();
+    smaller.setPointSizeF(smaller.pointSizeF() - 1);
+    side->setFont(smaller);
+  }
   ShowSearchButtonFaces();
 }
 
