@@ -220,9 +220,9 @@ TEST_F(Encryption, TableWithMemoFileSwitchesBetween83And86) {
 
 TEST_F(Encryption, OpenOrdersKeepTheirKeysThroughBothRuns) {
   const std::string indexPath = dir_ + "NAME.NTX";
-  qrd::ntx::testing::IndexSpec spec;
-  spec.keyExpression = "NAME";
-  qrd::ntx::testing::WriteEmptyIndex(indexPath, spec);
+  qrd::ntx::testing::IndexLayout layout;
+  layout.keyExpression = "NAME";
+  qrd::ntx::testing::WriteEmptyIndex(indexPath, layout);
   Open(true);
   ASSERT_NE(qrd::ntx::testing::AddOrder(wa_, indexPath), 0);
   qrd::ntx::testing::IndexAllRecords(wa_);

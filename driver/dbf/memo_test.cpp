@@ -26,7 +26,7 @@ using qrd::testing::FakeEngine;
 using testing::AppendRecord;
 using testing::Char;
 using testing::CreateTable;
-using testing::FieldSpec;
+using testing::FieldDefinition;
 using testing::OpenTable;
 using testing::ReadFileBytes;
 using testing::ScratchDir;

@@ -19,7 +19,7 @@ using qrd::testing::FakeEngine;
 
 class PackZap : public ::testing::Test {
  protected:
-  void Make(const std::vector<FieldSpec>& fields, int n, std::initializer_list<int> deleted) {
+  void Make(const std::vector<FieldDefinition>& fields, int n, std::initializer_list<int> deleted) {
     dir_ = ScratchDir();
     path_ = dir_ + "PZ.DBF";
     wa_ = engine_.NewWorkArea(1);

@@ -80,7 +80,7 @@ TEST(CreateTable, MemoFieldsGiveVersion83AndAnEmptyMemoFile) {
   FakeEngine engine;
   std::string dir = ScratchDir();
   struct Case {
-    FieldSpec field;
+    FieldDefinition field;
     bool memo;
   } cases[] = {
       {{"TEXT", 3072, 'M', 10, 0}, true},

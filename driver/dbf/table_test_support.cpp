@@ -21,26 +21,26 @@ std::string ScratchDir() {
   return std::string(buffer.data()) + "/";
 }
 
-FieldSpec Char(const char* name, uint16_t length) { return {name, 1024, 'C', length, 0}; }
+FieldDefinition Char(const char* name, uint16_t length) { return {name, 1024, 'C', length, 0}; }
 
-FieldSpec Numeric(const char* name, uint16_t length, uint16_t decimals) {
+FieldDefinition Numeric(const char* name, uint16_t length, uint16_t decimals) {
   return {name, 10, 'N', length, decimals};
 }
 
-uint16_t CreateTable(WORKAREA* wa, const std::string& path, const std::vector<FieldSpec>& fields,
+uint16_t CreateTable(WORKAREA* wa, const std::string& path, const std::vector<FieldDefinition>& fields,
                      const char* alias) {
   DBOPENINFO info{};
   info.fileName = path.c_str();
   info.alias = alias;
   if (dbfNew(wa, &info) != 1) return 0;
   if (dbfSetFieldExtent(wa, static_cast<uint16_t>(fields.size())) != 1) return 0;
-  for (const FieldSpec& spec : fields) {
+  for (const FieldDefinition& definition : fields) {
     DBFIELDINFO field{};
-    field.name = spec.name;
-    field.typeCode = spec.typeCode;
-    field.typeLetter = static_cast<uint16_t>(spec.letter);
-    field.length = spec.length;
-    field.decimals = spec.decimals;
+    field.name = definition.name;
+    field.typeCode = definition.typeCode;
+    field.typeLetter = static_cast<uint16_t>(definition.letter);
+    field.length = definition.length;
+    field.decimals = definition.decimals;
     if (dbfAddField(wa, &field) != 0) return 0;
   }
   return dbfCreate(wa);

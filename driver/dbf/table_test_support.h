@@ -15,7 +15,7 @@ namespace qrd::dbf::testing {
 // A new empty directory under the test's temporary directory.
 std::string ScratchDir();
 
-struct FieldSpec {
+struct FieldDefinition {
   const char* name;
   uint16_t typeCode;  // 0, 10, 32, 128, 1024 or 3072
   char letter;
@@ -24,12 +24,12 @@ struct FieldSpec {
 };
 
 // Character and numeric fields, the common cases.
-FieldSpec Char(const char* name, uint16_t length);
-FieldSpec Numeric(const char* name, uint16_t length, uint16_t decimals);
+FieldDefinition Char(const char* name, uint16_t length);
+FieldDefinition Numeric(const char* name, uint16_t length, uint16_t decimals);
 
 // dbfNew, dbfSetFieldExtent, dbfAddField for each field, dbfCreate. The
 // table stays open on wa. Returns dbfCreate's result (0 when an earlier step failed).
-uint16_t CreateTable(WORKAREA* wa, const std::string& path, const std::vector<FieldSpec>& fields,
+uint16_t CreateTable(WORKAREA* wa, const std::string& path, const std::vector<FieldDefinition>& fields,
                      const char* alias = "T");
 
 // Opens path on a new work area of the engine; null when dbfOpen fails.

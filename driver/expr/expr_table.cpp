@@ -8,7 +8,7 @@
 namespace qrd::expr {
 namespace {
 
-struct RowSpec {
+struct RowEntry {
   const char* name;
   uint16_t matchLength;  // 0: the length of the name
   Routine routine;
@@ -23,7 +23,7 @@ constexpr uint8_t O = kClassOther, A = kClassArithmetic, K = kClassComparison,
 
 // Rows in table order. Longer operators come before their prefixes, and the
 // overloads of one name follow each other (they form one family).
-const RowSpec kSpecs[] = {
+const RowEntry kDefinitions[] = {
     // Constants and the prefix NOT (opcodes 8 to 16).
     {".TRUE.", 0, RoutineTrue, 0, 'L', "", S},
     {"TRUE", 0, RoutineTrue, 0, 'L', "", S},
@@ -172,30 +172,30 @@ const RowSpec kSpecs[] = {
     {"QM_VFGET", 0, RoutineQmVfget, 0, 'C', "CNC", V},
 };
 
-constexpr int kBuiltInRows = static_cast<int>(sizeof kSpecs / sizeof kSpecs[0]);
+constexpr int kBuiltInRows = static_cast<int>(sizeof kDefinitions / sizeof kDefinitions[0]);
 static_assert(kBuiltInRows + kUdfSlotCount == kRowCount, "207 rows");
 static_assert(kFirstRowOpcode + kBuiltInRows == kFirstUdfSlot, "slots follow the functions");
 
-void FillRow(ExprRow& row, const RowSpec& spec, uint16_t family) {
+void FillRow(ExprRow& row, const RowEntry& entry, uint16_t family) {
   row = ExprRow{};
   row.family = family;
-  std::strncpy(row.name, spec.name, kRowNameSize);
-  row.matchLength = spec.matchLength != 0 ? spec.matchLength
+  std::strncpy(row.name, entry.name, kRowNameSize);
+  row.matchLength = entry.matchLength != 0 ? entry.matchLength
                                           : static_cast<uint16_t>(std::strlen(row.name));
-  row.routine = spec.routine;
-  row.precedence = spec.precedence;
-  row.resultType = spec.resultType;
-  row.paramCount = static_cast<uint16_t>(std::strlen(spec.params));
-  for (uint16_t i = 0; i < row.paramCount && i < 3; ++i) row.paramTypes[i] = spec.params[i];
-  row.optimizerClass = spec.optimizerClass;
+  row.routine = entry.routine;
+  row.precedence = entry.precedence;
+  row.resultType = entry.resultType;
+  row.paramCount = static_cast<uint16_t>(std::strlen(entry.params));
+  for (uint16_t i = 0; i < row.paramCount && i < 3; ++i) row.paramTypes[i] = entry.params[i];
+  row.optimizerClass = entry.optimizerClass;
 }
 
 ExprRow* BuildTable() {
   static ExprRow rows[kRowCount + 1];
   uint16_t family = 0;
   for (int i = 0; i < kBuiltInRows; ++i) {
-    if (i > 0 && std::strcmp(kSpecs[i].name, kSpecs[i - 1].name) != 0) ++family;
-    FillRow(rows[i], kSpecs[i], family);
+    if (i > 0 && std::strcmp(kDefinitions[i].name, kDefinitions[i - 1].name) != 0) ++family;
+    FillRow(rows[i], kDefinitions[i], family);
   }
   for (int slot = 1; slot <= kUdfSlotCount; ++slot) {
     ExprRow& row = rows[kBuiltInRows + slot - 1];

@@ -232,11 +232,11 @@ TEST_F(ProcessLocks, FourWritersAppendThroughTwoOrdersWithoutLosingARecord) {
     WORKAREA* wa = engine_.NewWorkArea(1);
     ASSERT_EQ(CreateTable(wa, dir_ + "words", {Char("NAME", 8), Char("CODE", 6)}), 1);
     ASSERT_EQ(dbfClose(wa), 1);
-    qrd::ntx::testing::IndexSpec name;
+    qrd::ntx::testing::IndexLayout name;
     name.keyExpression = "NAME";
     name.keySize = 8;
     qrd::ntx::testing::WriteEmptyIndex(nameIndex, name);
-    qrd::ntx::testing::IndexSpec code;
+    qrd::ntx::testing::IndexLayout code;
     code.keyExpression = "CODE";
     code.keySize = 6;
     qrd::ntx::testing::WriteEmptyIndex(codeIndex, code);

@@ -41,8 +41,8 @@ class KeyMaintenance : public ::testing::Test {
     }
   }
 
-  OrderState& Open(const IndexSpec& spec) {
-    WriteEmptyIndex(dir_ + "K.NTX", spec);
+  OrderState& Open(const IndexLayout& layout) {
+    WriteEmptyIndex(dir_ + "K.NTX", layout);
     EXPECT_EQ(AddOrder(wa_, dir_ + "K.NTX"), 1);
     return *CurrentOrder(*dbf::StateOf(wa_));
   }
@@ -67,7 +67,7 @@ TEST_F(KeyMaintenance, FullPagePromotesTheMiddleOfMaxPlusOneKeys) {
   // at and above half page splits it.
   for (int position : {3, 24, 25, 26, 40, 0, 50}) {
     SCOPED_TRACE(position);
-    OrderState& order = Open(IndexSpec{});
+    OrderState& order = Open(IndexLayout{});
     std::vector<std::string> keys;
     for (int i = 0; i < 50; ++i) {
       char text[16];
@@ -115,10 +115,10 @@ class KeyMaintenanceModel : public KeyMaintenance,
 
 TEST_P(KeyMaintenanceModel, MatchesASortedModel) {
   const ModelCase c = GetParam();
-  IndexSpec spec;
-  spec.keySize = c.keySize;
-  spec.descending = c.descending;
-  OrderState& order = Open(spec);
+  IndexLayout layout;
+  layout.keySize = c.keySize;
+  layout.descending = c.descending;
+  OrderState& order = Open(layout);
   std::mt19937 random(c.seed);
   std::multimap<std::string, uint32_t> model;
   auto randomKey = [&]() {
@@ -189,10 +189,10 @@ INSTANTIATE_TEST_SUITE_P(Geometries, KeyMaintenanceModel,
                                            ModelCase{24, true, 2500, 4}));
 
 TEST_F(KeyMaintenance, ForConditionDecidesMembershipAndCountsKeys) {
-  IndexSpec spec;
-  spec.signature = kSignatureFor;
-  spec.forExpression = "NAME > \"M\"";
-  OrderState& order = Open(spec);
+  IndexLayout layout;
+  layout.signature = kSignatureFor;
+  layout.forExpression = "NAME > \"M\"";
+  OrderState& order = Open(layout);
   ASSERT_TRUE(order.hasFor);
   for (const char* n : {"APPLE", "PEAR", "KIWI", "PLUM", "ZUCCHINI"}) {
     dbf::testing::AppendRecord(wa_, n);
@@ -214,7 +214,7 @@ TEST_F(KeyMaintenance, ForConditionDecidesMembershipAndCountsKeys) {
 
 TEST_F(KeyMaintenance, TwoSharedAreasSeeEachOthersKeys) {
   ASSERT_EQ(dbfClose(wa_), 1);
-  WriteEmptyIndex(dir_ + "S.NTX", IndexSpec{});
+  WriteEmptyIndex(dir_ + "S.NTX", IndexLayout{});
   WORKAREA* writer = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", true, false, "W");
   WORKAREA* reader = dbf::testing::OpenTable(engine_, 2, dir_ + "T.DBF", true, false, "R");
   ASSERT_NE(writer, nullptr);

@@ -43,8 +43,8 @@ class NtxOrders : public ::testing::Test {
   }
 
   // An empty index on expression, opened on the table.
-  uint16_t Index(const std::string& name, IndexSpec spec) {
-    WriteEmptyIndex(dir_ + name, spec);
+  uint16_t Index(const std::string& name, IndexLayout layout) {
+    WriteEmptyIndex(dir_ + name, layout);
     return AddOrder(wa_, dir_ + name);
   }
 
@@ -188,7 +188,7 @@ TEST_F(NtxOrders, ExpansionTableAndExtendedCompare) {
 
 TEST_F(NtxOrders, SoftSeekPastTheEndDependsOnDirection) {
   engine_.task().softSeek = 1;
-  IndexSpec descending;
+  IndexLayout descending;
   descending.descending = true;
   ASSERT_EQ(Index("A.NTX", {}), 1);
   ASSERT_EQ(Index("D.NTX", descending), 2);
@@ -234,10 +234,10 @@ TEST_F(NtxOrders, DuplicatesSeekToTheFirstAndLocateFindsEachRecord) {
 }
 
 TEST_F(NtxOrders, NumericKeysSortNegativesFirst) {
-  IndexSpec spec;
-  spec.keyExpression = "NUM";
-  spec.keySize = 3;
-  ASSERT_EQ(Index("NUM.NTX", spec), 1);
+  IndexLayout layout;
+  layout.keyExpression = "NUM";
+  layout.keySize = 3;
+  ASSERT_EQ(Index("NUM.NTX", layout), 1);
   const int values[] = {5, -5, 0, -6, 12, -99, 7};
   for (int v : values) Append("X", v);
   std::vector<int> seen;
@@ -357,9 +357,9 @@ TEST_F(NtxOrders, ChangedRecordsMoveInTheOrder) {
 }
 
 TEST_F(NtxOrders, UniqueOrderKeepsTheFirstRecordOfEachKey) {
-  IndexSpec spec;
-  spec.signature = kSignatureUnique;
-  ASSERT_EQ(Index("U.NTX", spec), 1);
+  IndexLayout layout;
+  layout.signature = kSignatureUnique;
+  ASSERT_EQ(Index("U.NTX", layout), 1);
   for (const char* n : {"RED", "BLUE", "RED", "GREEN", "BLUE"}) Append(n);
   std::vector<uint32_t> recnos;
   ASSERT_TRUE(OrderGoEdge(wa_, State(), true));
@@ -385,7 +385,7 @@ TEST_F(NtxOrders, UniqueOrderKeepsTheFirstRecordOfEachKey) {
 
 TEST_F(NtxOrders, OrderListAddFocusDeleteAndClear) {
   WriteEmptyIndex(dir_ + "ONE.NTX", {});
-  IndexSpec byNum;
+  IndexLayout byNum;
   byNum.keyExpression = "NUM";
   byNum.keySize = 3;
   WriteEmptyIndex(dir_ + "TWO.NTX", byNum);
@@ -459,8 +459,8 @@ TEST_F(NtxOrders, DamagedIndexFilesAreRefused) {
   EXPECT_EQ(AddOrder(wa_, dir_ + "SHORT.NTX"), 0);
   EXPECT_EQ(engine_.LastErrorCode(), kErrOrderHeadRead);
 
-  IndexSpec spec;
-  WriteEmptyIndex(dir_ + "BAD.NTX", spec);
+  IndexLayout layout;
+  WriteEmptyIndex(dir_ + "BAD.NTX", layout);
   std::vector<uint8_t> bytes = dbf::testing::ReadFileBytes(dir_ + "BAD.NTX");
   Put16(bytes.data() + header_offset::kMaxItems, 48);
   dbf::testing::WriteFileBytes(dir_ + "BAD.NTX", bytes);
@@ -469,7 +469,7 @@ TEST_F(NtxOrders, DamagedIndexFilesAreRefused) {
   EXPECT_EQ(OrderCount(State()), 0);
 
   // A root page whose count lies: reading it fails with 5100, never a crash.
-  WriteEmptyIndex(dir_ + "PAGE.NTX", spec);
+  WriteEmptyIndex(dir_ + "PAGE.NTX", layout);
   bytes = dbf::testing::ReadFileBytes(dir_ + "PAGE.NTX");
   Put16(bytes.data() + kPageSize, 200);
   dbf::testing::WriteFileBytes(dir_ + "PAGE.NTX", bytes);
@@ -479,7 +479,7 @@ TEST_F(NtxOrders, DamagedIndexFilesAreRefused) {
   EXPECT_EQ(engine_.LastErrorCode(), kErrOrderPageRead);
 
   // A child pointer back to the root: the descent stops.
-  WriteEmptyIndex(dir_ + "LOOP.NTX", spec);
+  WriteEmptyIndex(dir_ + "LOOP.NTX", layout);
   bytes = dbf::testing::ReadFileBytes(dir_ + "LOOP.NTX");
   uint8_t* root = bytes.data() + kPageSize;
   SetPageCount(root, 1);
@@ -517,7 +517,7 @@ std::string EvalOn(WORKAREA* wa, const char* text, double* number = nullptr) {
 }
 
 TEST_F(NtxOrders, ExpressionsSeeTheCurrentOrderAndTheRecordsKeys) {
-  IndexSpec byNum;
+  IndexLayout byNum;
   byNum.keyExpression = "NUM";
   byNum.keySize = 3;
   ASSERT_EQ(Index("BYNAME.NTX", {}), 1);

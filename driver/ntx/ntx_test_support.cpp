@@ -12,19 +12,19 @@
 
 namespace qrd::ntx::testing {
 
-void WriteEmptyIndex(const std::string& path, const IndexSpec& spec) {
+void WriteEmptyIndex(const std::string& path, const IndexLayout& layout) {
   std::vector<uint8_t> bytes(2 * kPageSize, 0);
   HeaderFields fields;
-  fields.signature = spec.signature;
+  fields.signature = layout.signature;
   fields.root = kPageSize;
-  fields.keySize = spec.keySize;
-  fields.keyDecimals = spec.decimals;
-  fields.unique = spec.unique;
-  fields.descending = spec.descending;
-  fields.keyExpression = spec.keyExpression.c_str();
-  fields.forExpression = spec.forExpression.c_str();
+  fields.keySize = layout.keySize;
+  fields.keyDecimals = layout.decimals;
+  fields.unique = layout.unique;
+  fields.descending = layout.descending;
+  fields.keyExpression = layout.keyExpression.c_str();
+  fields.forExpression = layout.forExpression.c_str();
   WriteHeader(bytes.data(), fields);
-  FormatPage(bytes.data() + kPageSize, GeometryFor(spec.keySize));
+  FormatPage(bytes.data() + kPageSize, GeometryFor(layout.keySize));
   dbf::testing::WriteFileBytes(path, bytes);
 }
 

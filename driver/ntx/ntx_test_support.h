@@ -13,7 +13,7 @@
 
 namespace qrd::ntx::testing {
 
-struct IndexSpec {
+struct IndexLayout {
   std::string keyExpression = "NAME";
   uint16_t keySize = 10;
   uint16_t decimals = 0;
@@ -24,7 +24,7 @@ struct IndexSpec {
 };
 
 // An index file with its header and an empty root leaf at offset 1024.
-void WriteEmptyIndex(const std::string& path, const IndexSpec& spec);
+void WriteEmptyIndex(const std::string& path, const IndexLayout& layout);
 
 // Opens an index through dbfOrderListAdd; returns the order number (0 on failure).
 uint16_t AddOrder(WORKAREA* wa, const std::string& path);

@@ -1,4 +1,4 @@
-// qrd create: a new, empty table from field specifications.
+// qrd create: a new, empty table from field definitions.
 #include <cctype>
 #include <climits>
 #include <string>
@@ -27,23 +27,23 @@ int RunCreate(const CommandArgs& args) {
   if (std::string problem = ArgumentProblem(args, 2, SIZE_MAX, {}); !problem.empty()) {
     return ReportUsageError("create", args.positional.size() == 1 ? "no fields given" : problem);
   }
-  std::vector<FieldSpec> specs;
+  std::vector<FieldDefinition> definitions;
   for (size_t i = 1; i < args.positional.size(); ++i) {
     std::string error;
-    std::optional<FieldSpec> spec = ParseFieldSpec(args.positional[i], &error);
-    if (!spec) return ReportUsageError("create", error);
-    for (const FieldSpec& earlier : specs) {
-      if (SameName(earlier.name, spec->name)) {
-        return ReportUsageError("create", "field " + spec->name + " is given twice");
+    std::optional<FieldDefinition> definition = ParseFieldDefinition(args.positional[i], &error);
+    if (!definition) return ReportUsageError("create", error);
+    for (const FieldDefinition& earlier : definitions) {
+      if (SameName(earlier.name, definition->name)) {
+        return ReportUsageError("create", "field " + definition->name + " is given twice");
       }
     }
-    specs.push_back(std::move(*spec));
+    definitions.push_back(std::move(*definition));
   }
 
   std::vector<QmFieldDef> defs;
-  for (const FieldSpec& spec : specs) {
-    defs.push_back(QmFieldDef{spec.name.c_str(), spec.type, static_cast<uint16_t>(spec.length),
-                              static_cast<uint16_t>(spec.decimals)});
+  for (const FieldDefinition& definition : definitions) {
+    defs.push_back(QmFieldDef{definition.name.c_str(), definition.type, static_cast<uint16_t>(definition.length),
+                              static_cast<uint16_t>(definition.decimals)});
   }
   const std::string& path = args.positional[0];
   int32_t area = qm_Create(path.c_str(), kTableAlias, static_cast<int32_t>(defs.size()),

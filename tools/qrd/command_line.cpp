@@ -63,8 +63,8 @@ bool Fail(std::string* error, std::string message) {
 }
 
 // Applies the length and decimals parts for the given type.
-bool SetSize(FieldSpec& spec, const std::vector<std::string_view>& parts, std::string* error) {
-  const std::string where = "field " + spec.name + ": ";
+bool SetSize(FieldDefinition& definition, const std::vector<std::string_view>& parts, std::string* error) {
+  const std::string where = "field " + definition.name + ": ";
   std::optional<int> length;
   std::optional<int> decimals;
   if (parts.size() > 2) {
@@ -79,21 +79,21 @@ bool SetSize(FieldSpec& spec, const std::vector<std::string_view>& parts, std::s
   }
   if (parts.size() > 4) return Fail(error, where + "too many ':' parts");
 
-  switch (spec.type) {
+  switch (definition.type) {
     case 'C':
-      if (!length) return Fail(error, where + "type C needs a length, as in " + spec.name + ":C:20");
+      if (!length) return Fail(error, where + "type C needs a length, as in " + definition.name + ":C:20");
       if (decimals) return Fail(error, where + "type C takes no decimals");
       if (*length < 1 || *length > 32767) {
         return Fail(error, where + "length of type C must be 1 to 32767");
       }
-      spec.length = *length;
+      definition.length = *length;
       return true;
     case 'N':
     case 'F': {
       if (!length) {
-        return Fail(error, where + "type " + std::string(1, spec.type) +
-                               " needs a length, as in " + spec.name + ":" +
-                               std::string(1, spec.type) + ":8:2");
+        return Fail(error, where + "type " + std::string(1, definition.type) +
+                               " needs a length, as in " + definition.name + ":" +
+                               std::string(1, definition.type) + ":8:2");
       }
       if (*length < 1 || *length > 20) {
         return Fail(error, where + "length of a number must be 1 to 20");
@@ -104,20 +104,20 @@ bool SetSize(FieldSpec& spec, const std::vector<std::string_view>& parts, std::s
         return Fail(error, where + "a number of length " + std::to_string(*length) +
                                " holds at most " + std::to_string(most) + " decimals");
       }
-      spec.length = *length;
-      spec.decimals = places;
+      definition.length = *length;
+      definition.decimals = places;
       return true;
     }
     default: {
-      const int fixed = spec.type == 'D' ? 8 : spec.type == 'L' ? 1 : 10;
+      const int fixed = definition.type == 'D' ? 8 : definition.type == 'L' ? 1 : 10;
       if (decimals) {
-        return Fail(error, where + "type " + std::string(1, spec.type) + " takes no decimals");
+        return Fail(error, where + "type " + std::string(1, definition.type) + " takes no decimals");
       }
       if (length && *length != fixed) {
-        return Fail(error, where + "type " + std::string(1, spec.type) + " always has length " +
+        return Fail(error, where + "type " + std::string(1, definition.type) + " always has length " +
                                std::to_string(fixed));
       }
-      spec.length = fixed;
+      definition.length = fixed;
       return true;
     }
   }
@@ -125,27 +125,27 @@ bool SetSize(FieldSpec& spec, const std::vector<std::string_view>& parts, std::s
 
 }  // namespace
 
-std::optional<FieldSpec> ParseFieldSpec(std::string_view text, std::string* error) {
+std::optional<FieldDefinition> ParseFieldDefinition(std::string_view text, std::string* error) {
   std::vector<std::string_view> parts = SplitColons(text);
   if (parts.size() < 2) {
     Fail(error, "field '" + std::string(text) + "' needs a type, as in NAME:C:20");
     return std::nullopt;
   }
-  FieldSpec spec;
+  FieldDefinition definition;
   if (std::string problem = FieldNameProblem(parts[0]); !problem.empty()) {
     Fail(error, problem);
     return std::nullopt;
   }
-  spec.name = Upper(parts[0]);
+  definition.name = Upper(parts[0]);
   std::string type = Upper(parts[1]);
   if (type.size() != 1 || std::string_view("CNFDLM").find(type[0]) == std::string_view::npos) {
-    Fail(error, "field " + spec.name + ": unknown type '" + std::string(parts[1]) +
+    Fail(error, "field " + definition.name + ": unknown type '" + std::string(parts[1]) +
                     "' (use C, N, F, D, L or M)");
     return std::nullopt;
   }
-  spec.type = type[0];
-  if (!SetSize(spec, parts, error)) return std::nullopt;
-  return spec;
+  definition.type = type[0];
+  if (!SetSize(definition, parts, error)) return std::nullopt;
+  return definition;
 }
 
 std::optional<Assignment> ParseAssignment(std::string_view text, std::string* error) {

@@ -1,4 +1,4 @@
-// Parsing of the qrd command line: field specifications for `create`,
+// Parsing of the qrd command line: field definitions for `create`,
 // FIELD=VALUE assignments for `append`, record numbers, and the options each
 // command accepts. Pure functions, so every rule can be tested without a
 // table.
@@ -13,19 +13,19 @@
 namespace qrd {
 
 // One field of a table to create, as given by "NAME:TYPE[:LENGTH[:DECIMALS]]".
-struct FieldSpec {
+struct FieldDefinition {
   std::string name;  // upper case, at most 10 characters
   char type = 0;     // C N F D L M
   int length = 0;
   int decimals = 0;
 };
 
-// Parses a field specification. C needs a length (1 to 32767); N and F need a
+// Parses a field definition. C needs a length (1 to 32767); N and F need a
 // length (1 to 20) and take optional decimals (none for lengths up to 2,
 // otherwise at most length - 2); D, L and M have fixed lengths (8, 1, 10)
 // which may be repeated but not changed. On failure returns nothing and sets
 // `error` to a message that names the offending part.
-std::optional<FieldSpec> ParseFieldSpec(std::string_view text, std::string* error);
+std::optional<FieldDefinition> ParseFieldDefinition(std::string_view text, std::string* error);
 
 // One "FIELD=VALUE" argument of `append`. The value may be empty or contain
 // further "=" characters; the field name is upper-cased.

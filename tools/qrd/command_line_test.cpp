@@ -5,7 +5,7 @@
 namespace qrd {
 namespace {
 
-TEST(ParseFieldSpecTest, AcceptsEveryTypeWithItsSize) {
+TEST(ParseFieldDefinitionTest, AcceptsEveryTypeWithItsSize) {
   struct Case {
     const char* text;
     const char* name;
@@ -22,16 +22,16 @@ TEST(ParseFieldSpecTest, AcceptsEveryTypeWithItsSize) {
   };
   for (const Case& c : cases) {
     std::string error;
-    std::optional<FieldSpec> spec = ParseFieldSpec(c.text, &error);
-    ASSERT_TRUE(spec) << c.text << ": " << error;
-    EXPECT_EQ(spec->name, c.name) << c.text;
-    EXPECT_EQ(spec->type, c.type) << c.text;
-    EXPECT_EQ(spec->length, c.length) << c.text;
-    EXPECT_EQ(spec->decimals, c.decimals) << c.text;
+    std::optional<FieldDefinition> definition = ParseFieldDefinition(c.text, &error);
+    ASSERT_TRUE(definition) << c.text << ": " << error;
+    EXPECT_EQ(definition->name, c.name) << c.text;
+    EXPECT_EQ(definition->type, c.type) << c.text;
+    EXPECT_EQ(definition->length, c.length) << c.text;
+    EXPECT_EQ(definition->decimals, c.decimals) << c.text;
   }
 }
 
-TEST(ParseFieldSpecTest, RefusesBadSpecsWithAMessageThatNamesTheProblem) {
+TEST(ParseFieldDefinitionTest, RefusesBadDefinitionsWithAMessageThatNamesTheProblem) {
   struct Case {
     const char* text;
     const char* message_part;
@@ -62,7 +62,7 @@ TEST(ParseFieldSpecTest, RefusesBadSpecsWithAMessageThatNamesTheProblem) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(ParseFieldSpec(c.text, &error)) << c.text;
+    EXPECT_FALSE(ParseFieldDefinition(c.text, &error)) << c.text;
     EXPECT_NE(error.find(c.message_part), std::string::npos) << c.text << " gave: " << error;
   }
 }
