@@ -10,34 +10,13 @@
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
 #include "driver/frame/preparation.h"
-#include "platform/message_window.h"
+#include "driver/frame/progress_window.h"
 
 namespace qrd::dbf {
 namespace {
 
 constexpr uint32_t kHeaderStampBytes = 8;  // version, date and record count
 
-// Progress of a run, sent to the work area's progress window as a key-down
-// message with the negated percentage whenever the percentage changes.
-class Progress {
- public:
-  explicit Progress(WORKAREA* wa) : wa_(wa) {
-    if (wa_->progressWindow != nullptr && !platform::IsWindow(wa_->progressWindow)) {
-      wa_->progressWindow = nullptr;
-    }
-  }
-  void Report(int percent) {
-    if (percent == last_) return;
-    last_ = percent;
-    if (wa_->progressWindow != nullptr) {
-      platform::SendMessage(wa_->progressWindow, platform::kWmKeyDown, -percent, 0);
-    }
-  }
-
- private:
-  WORKAREA* wa_;
-  int last_ = 0;
-};
 
 // Keeps the orders off the table while every record is rewritten: the keys
 // do not change, so there is nothing for them to do.
@@ -63,7 +42,7 @@ class DetachedOrders {
 
 // Reads every record (decrypting it when stored encrypted) and writes it
 // back, encrypted when `encrypt`, else plain. Stops at the first failure.
-bool RewriteRecords(WORKAREA* wa, TableState& state, bool encrypt, Progress& progress) {
+bool RewriteRecords(WORKAREA* wa, TableState& state, bool encrypt, ProgressWindow& progress) {
   DetachedOrders detached(state);
   const uint32_t count = RecordCount(state);
   if (count == 0) return true;
@@ -96,7 +75,7 @@ bool ConvertTable(WORKAREA* wa, TableState& state, bool encrypt) {
   if (files::LockTable(state, wa->task, -1, false) != files::kLockGranted) {
     return RaiseError(kErrRecordLocked);
   }
-  Progress progress(wa);
+  ProgressWindow progress(wa);
   const bool rewritten = RewriteRecords(wa, state, encrypt, progress);
   if (!encrypt) wa->passwordSet = 0;
   // A run that stopped early keeps the whole-file lock.

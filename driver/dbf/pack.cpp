@@ -11,7 +11,7 @@
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
 #include "driver/frame/preparation.h"
-#include "platform/message_window.h"
+#include "driver/frame/progress_window.h"
 
 namespace qrd::dbf {
 
@@ -29,26 +29,6 @@ namespace {
 constexpr uint32_t kChunkBytes = 64512;
 constexpr uint32_t kChunkShrink = 32768;
 
-// Reports the percentage to the progress window when it changed.
-class Progress {
- public:
-  explicit Progress(WORKAREA* wa) : wa_(wa) {
-    if (wa_->progressWindow != nullptr && !platform::IsWindow(wa_->progressWindow)) {
-      wa_->progressWindow = nullptr;
-    }
-  }
-  void Report(int percent) {
-    if (percent == last_) return;
-    last_ = percent;
-    if (wa_->progressWindow != nullptr) {
-      platform::SendMessage(wa_->progressWindow, platform::kWmKeyDown, -percent, 0);
-    }
-  }
-
- private:
-  WORKAREA* wa_;
-  int last_ = 0;
-};
 
 // The work buffer: a block as large as possible up to 64,512 bytes, or the
 // old-image and current buffers when no block holds a record.
@@ -85,7 +65,7 @@ bool IsKept(uint8_t status) { return status == kStatusActive || status == kStatu
 
 // Moves the kept records to the front; returns false after raising an error.
 bool CompactRecords(WORKAREA* wa, TableState& state, uint32_t count, uint32_t* kept) {
-  Progress progress(wa);
+  ProgressWindow progress(wa);
   PackBuffer buffer(state);
   const uint32_t length = state.recordLength;
   const uint32_t perChunk = buffer.capacity / length;

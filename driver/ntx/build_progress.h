@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "driver/frame/progress_window.h"
 #include "driver/frame/records.h"
 
 namespace qrd::ntx {
@@ -22,10 +23,8 @@ class BuildProgress {
 
  private:
   void Step(int percent, int low, int high);
-  void Send(int percent);
 
-  WORKAREA* wa_;
-  int last_ = 0;
+  ProgressWindow window_;
 };
 
 }  // namespace qrd::ntx
