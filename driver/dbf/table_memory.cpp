@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "driver/dbf/alias_rules.h"
 #include "driver/dbf/record_access.h"
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
@@ -67,6 +68,23 @@ void DiscardTableState(WORKAREA* wa) {
   Release(state);
   wa->tableState = nullptr;
   wa->currentField = nullptr;
+}
+
+TableState* AttachTableState(WORKAREA* wa, DBOPENINFO* info) {
+  TableState* state = NewTableState();
+  if (state == nullptr) {
+    info->areaNumber = 0;
+    return nullptr;
+  }
+  wa->tableState = state;
+  FormAlias(info->alias, info->fileName, state->alias);
+  if (AliasInUse(wa->task, wa, state->alias)) {
+    DiscardTableState(wa);
+    info->areaNumber = 0;
+    RaiseError(kErrAliasDuplicate);
+    return nullptr;
+  }
+  return state;
 }
 
 }  // namespace qrd::dbf

@@ -1,5 +1,4 @@
 // Preparing a work area for a new table: dbfNew and dbfSetFieldExtent.
-#include "driver/dbf/alias_rules.h"
 #include "driver/dbf/path_rules.h"
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_memory.h"
@@ -10,18 +9,8 @@ using namespace qrd::dbf;
 
 QRD_EXPORT uint16_t QRD_CALL dbfNew(WORKAREA* wa, DBOPENINFO* info) {
   if (wa == nullptr || info == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
-  TableState* state = NewTableState();
-  if (state == nullptr) {
-    info->areaNumber = 0;
-    return 0;
-  }
-  wa->tableState = state;
-  FormAlias(info->alias, info->fileName, state->alias);
-  if (AliasInUse(wa->task, wa, state->alias)) {
-    DiscardTableState(wa);
-    info->areaNumber = 0;
-    return qrd::RaiseError(qrd::kErrAliasDuplicate);
-  }
+  TableState* state = AttachTableState(wa, info);
+  if (state == nullptr) return 0;
   const char* name = info->fileName != nullptr ? info->fileName : "";
   if (!FormTablePath(name, ".DBF", state->path, sizeof(state->path))) {
     DiscardTableState(wa);

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "driver/dbf/alias_rules.h"
 #include "driver/dbf/header_layout.h"
 #include "driver/dbf/little_endian.h"
 #include "driver/dbf/path_rules.h"
@@ -126,14 +125,8 @@ using namespace qrd::dbf;
 
 QRD_EXPORT uint16_t QRD_CALL dbfOpen(WORKAREA* wa, DBOPENINFO* info) {
   if (wa == nullptr || info == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
-  TableState* state = NewTableState();
-  if (state == nullptr) {
-    info->areaNumber = 0;
-    return 0;
-  }
-  wa->tableState = state;
-  FormAlias(info->alias, info->fileName, state->alias);
-  if (AliasInUse(wa->task, wa, state->alias)) return FailOpen(wa, info, qrd::kErrAliasDuplicate);
+  TableState* state = AttachTableState(wa, info);
+  if (state == nullptr) return 0;
   const char* name = info->fileName != nullptr ? info->fileName : "";
   if (!FormTablePath(name, ".DBF", state->path, sizeof(state->path))) {
     std::snprintf(state->path, sizeof(state->path), "%s", name);
