@@ -20,23 +20,13 @@
 namespace qrd::ntx {
 namespace {
 
-// The order a creation builds before the file is opened as a real order:
-// engine memory, not linked into the table's list.
-OrderState* NewBuildOrder() {
-  void* block = Allocate(sizeof(OrderState));
-  if (block == nullptr) {
-    RaiseError(kErrAllocation);
-    return nullptr;
-  }
-  return new (block) OrderState();
-}
-
+// The order a creation builds before the file is opened as a real order
+// lives in engine memory, not linked into the table's list.
 void FreeBuildOrder(OrderState* order) {
   DropPages(*order, false);
   expr::FreeCompiled(order->keyExpr);
   expr::FreeCompiled(order->forExpr);
-  order->~OrderState();
-  Release(order);
+  FreeOrderState(order);
 }
 
 // Compiles the key text with a blank record in the buffer, so that the
@@ -53,7 +43,7 @@ expr::CompiledExpr* CompileOnBlankRecord(WORKAREA* wa, dbf::TableState& table, c
 OrderState* PrepareBuildOrder(WORKAREA* wa, dbf::TableState& table, const DBORDERCREATEINFO& info,
                               const char* path, files::FileObject* file,
                               expr::CompiledExpr* keyExpr) {
-  OrderState* order = NewBuildOrder();
+  OrderState* order = NewOrderState();
   if (order == nullptr) return nullptr;
   const char* forText = info.condition != nullptr ? info.condition->forText : nullptr;
   const bool hasFor = forText != nullptr && forText[0] != '\0';

@@ -25,20 +25,6 @@ bool SameFile(files::FileObject* a, files::FileObject* b) {
   return files::IdentityOf(files::NativeHandle(a)) == files::IdentityOf(files::NativeHandle(b));
 }
 
-OrderState* NewOrderState() {
-  void* block = Allocate(sizeof(OrderState));
-  if (block == nullptr) {
-    RaiseError(kErrAllocation);
-    return nullptr;
-  }
-  return new (block) OrderState();
-}
-
-void FreeOrderState(OrderState* order) {
-  order->~OrderState();
-  Release(order);
-}
-
 // Evaluates the key expression on a blank record and returns the result's
 // type letter, or 0 after the evaluator raised an error.
 char TrialKeyType(WORKAREA* wa, dbf::TableState& state, expr::CompiledExpr* keyExpr) {
@@ -265,6 +251,20 @@ bool FocusOrder(dbf::TableState& state, uint16_t n, uint16_t* previous) {
   wanted->keyNumber = 0;
   ResetOrderState(state);
   return true;
+}
+
+OrderState* NewOrderState() {
+  void* block = Allocate(sizeof(OrderState));
+  if (block == nullptr) {
+    RaiseError(kErrAllocation);
+    return nullptr;
+  }
+  return new (block) OrderState();
+}
+
+void FreeOrderState(OrderState* order) {
+  order->~OrderState();
+  Release(order);
 }
 
 }  // namespace qrd::ntx

@@ -35,6 +35,10 @@ bool CloseAllOrders(dbf::TableState& state);
 bool FocusOrder(dbf::TableState& state, uint16_t n, uint16_t* previous);
 
 OrderState* FindOrder(const dbf::TableState& state, uint16_t number);
+// An OrderState in engine memory (null after raising 4000), and its release
+// (pages and compiled expressions must already be let go).
+OrderState* NewOrderState();
+void FreeOrderState(OrderState* order);
 int OrderCount(const dbf::TableState& state);
 
 // What a table forgets about positions in its orders when it moves or
