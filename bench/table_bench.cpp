@@ -12,70 +12,38 @@
 // at the end.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/qrd60.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool g_failed = false;
-
-int64_t SizeFromEnvironment(const char* name, int64_t fallback) {
-  const char* text = std::getenv(name);
-  if (!text || !*text) return fallback;
-  long long value = std::atoll(text);
-  return value > 0 ? value : fallback;
-}
-
 int64_t RecordCount() {
-  static const int64_t count = SizeFromEnvironment("QRD_BENCH_RECORDS", 1000000);
+  static const int64_t count = bench::SizeFromEnvironment("QRD_BENCH_RECORDS", 1000000);
   return count;
 }
 
 int64_t LookupCount() {
-  static const int64_t count = SizeFromEnvironment("QRD_BENCH_LOOKUPS", 100000);
+  static const int64_t count = bench::SizeFromEnvironment("QRD_BENCH_LOOKUPS", 100000);
   return count;
 }
 
-// A directory of our own for the tables, removed when the program ends.
-const fs::path& WorkDirectory() {
-  struct Directory {
-    fs::path path;
-    Directory() {
-      const char* tmp = std::getenv("TMPDIR");
-      path = fs::path(tmp && *tmp ? tmp : "/tmp") /
-             ("qrd_table_bench." + std::to_string(getpid()));
-      fs::create_directories(path);
-    }
-    ~Directory() {
-      std::error_code ignored;
-      fs::remove_all(path, ignored);
-    }
-  };
-  static Directory directory;
-  return directory.path;
-}
-
-void Fail(benchmark::State& state, const std::string& message) {
-  g_failed = true;
-  state.SkipWithError(message.c_str());
-}
+const fs::path& WorkDirectory() { return bench::WorkDirectory("qrd_table_bench"); }
 
 void CountRecords(benchmark::State& state, int64_t per_iteration) {
-  state.counters["records_per_s"] = benchmark::Counter(
-      static_cast<double>(per_iteration) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate);
+  bench::CountRate(state, "records_per_s", per_iteration);
 }
+
+using bench::Fail;
 
 // The values of record i (0-based), the same for both stores.
 struct Row {
@@ -242,41 +210,10 @@ fs::path SqlitePath() { return WorkDirectory() / "bench.sqlite"; }
 
 bool g_sqlite_ready = false;
 
-class Database {
- public:
-  explicit Database(const fs::path& path) {
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) Note("open");
-  }
-  ~Database() { sqlite3_close(db_); }
-  Database(const Database&) = delete;
-  Database& operator=(const Database&) = delete;
-
-  void Exec(const char* sql) {
-    if (error_.empty() && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-      Note(sql);
-    }
-  }
-  sqlite3_stmt* Prepare(const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (error_.empty() && sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
-      Note(sql);
-    }
-    return statement;
-  }
-  void Note(const std::string& what) {
-    if (error_.empty()) error_ = what + ": " + sqlite3_errmsg(db_);
-  }
-  const std::string& error() const { return error_; }
-
- private:
-  sqlite3* db_ = nullptr;
-  std::string error_;
-};
-
 std::string BuildSqlite(int64_t count) {
   std::error_code ignored;
   fs::remove(SqlitePath(), ignored);
-  Database db(SqlitePath());
+  bench::Database db(SqlitePath());
   db.Exec("CREATE TABLE bench (name TEXT, price REAL, born TEXT, live INTEGER, note TEXT)");
   db.Exec("BEGIN");
   sqlite3_stmt* insert = db.Prepare("INSERT INTO bench VALUES (?, ?, ?, ?, ?)");
@@ -328,7 +265,7 @@ void BM_SqliteAppend(benchmark::State& state) {
 void BM_SqliteSequential(benchmark::State& state) {
   EnsureSqlite(state);
   if (!g_sqlite_ready) return;
-  Database db(SqlitePath());
+  bench::Database db(SqlitePath());
   sqlite3_stmt* scan = db.Prepare("SELECT name, price, born, live, note FROM bench ORDER BY rowid");
   if (!scan) return Fail(state, db.error());
   for (auto _ : state) {
@@ -350,7 +287,7 @@ void BM_SqliteSequential(benchmark::State& state) {
 void BM_SqliteRandom(benchmark::State& state) {
   EnsureSqlite(state);
   if (!g_sqlite_ready) return;
-  Database db(SqlitePath());
+  bench::Database db(SqlitePath());
   sqlite3_stmt* lookup =
       db.Prepare("SELECT name, price, born, live, note FROM bench WHERE rowid = ?");
   if (!lookup) return Fail(state, db.error());
@@ -387,10 +324,4 @@ BENCHMARK(BM_SqliteRandom)->Name("sqlite/random")->Iterations(3)->Unit(benchmark
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return g_failed ? 1 : 0;
-}
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }
