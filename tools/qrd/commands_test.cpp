@@ -1,83 +1,26 @@
 // Runs the qrd program as a user would and checks its output, its exit codes
 // and the bytes of the tables it writes.
-#include <stdlib.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tools/qrd/qrd_program_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
+using qrd::testing::ReadFile;
+using qrd::testing::RunResult;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-std::string Quote(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-class QrdCommandTest : public ::testing::Test {
+class QrdCommandTest : public qrd::testing::QrdProgramTest {
  protected:
-  void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::absolute("scratch") / (std::string(info->test_suite_name()) + "." + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    // The program is built next to this test.
-    qrd_ = fs::read_symlink("/proc/self/exe").parent_path() / "qrd";
-    ASSERT_TRUE(fs::exists(qrd_)) << qrd_;
-    table_ = (dir_ / "T.DBF").string();
-  }
-
-  RunResult Run(const std::vector<std::string>& args) {
-    std::string command = Quote(qrd_.string());
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    const fs::path err_file = dir_ / "stderr.txt";
-    command += " 2>" + Quote(err_file.string());
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) result.out.append(chunk, n);
-    int status = pclose(pipe);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = ReadFile(err_file);
-    return result;
-  }
-
-  // Runs a command that must succeed.
-  std::string Ok(const std::vector<std::string>& args) {
-    RunResult result = Run(args);
-    EXPECT_EQ(result.exit_code, 0) << args[0] << ": " << result.err;
-    return result.out;
-  }
-
   void CreatePeopleTable() {
     Ok({"create", table_, "NAME:C:12", "PRICE:N:8:2", "BORN:D", "LIVE:L"});
   }
-
-  fs::path dir_;
-  fs::path qrd_;
-  std::string table_;
 };
 
 uint16_t U16(const std::string& bytes, size_t at) {
