@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev sqlite3 zlib1g-dev
   python3-dbf gdal-bin
   qt6-base-dev xvfb xdotool imagemagick
+  libx11-dev libxtst-dev xclip python3-tk
   trans-de-en
   dict-freedict-deu-fra dict-freedict-deu-ita dict-freedict-deu-spa
   dict-freedict-deu-swe dict-freedict-deu-nld dict-freedict-lat-deu dict-freedict-deu-eng
