@@ -8,12 +8,14 @@
 #include "driver/frame/exports.h"
 #include "driver/frame/preparation.h"
 #include "driver/ntx/order_navigation.h"
+#include "driver/query/query_state.h"
 
 namespace qrd::dbf {
 namespace {
 
 constexpr int32_t kHiddenVisible = 0;
 constexpr int32_t kHiddenDeleted = 4;
+constexpr int32_t kHiddenQuery = 5;
 
 bool HidesDeleted(const WORKAREA* wa) { return wa->task != nullptr && wa->task->deleted != 0; }
 
@@ -21,16 +23,23 @@ bool HidesDeleted(const WORKAREA* wa) { return wa->task != nullptr && wa->task->
 // A record that cannot be read counts as hidden.
 bool IsVisible(WORKAREA* wa, TableState& state) {
   wa->hiddenReason = kHiddenVisible;
-  if (!HidesDeleted(wa)) return true;
-  if (!LoadCurrent(wa, state)) return false;
-  if (IsDeletedStatus(state.record[0])) {
-    wa->hiddenReason = kHiddenDeleted;
+  if (HidesDeleted(wa)) {
+    if (!LoadCurrent(wa, state)) return false;
+    if (IsDeletedStatus(state.record[0])) {
+      wa->hiddenReason = kHiddenDeleted;
+      return false;
+    }
+  }
+  if (!query::QueryAllowsCurrent(wa, state)) {
+    wa->hiddenReason = kHiddenQuery;
     return false;
   }
   return true;
 }
 
-bool VisibilityRulesActive(const WORKAREA* wa) { return HidesDeleted(wa); }
+bool VisibilityRulesActive(const WORKAREA* wa, const TableState& state) {
+  return HidesDeleted(wa) || query::QueryActive(state);
+}
 
 bool InIndexOrder(const TableState& state) { return state.currentOrder != nullptr; }
 
@@ -135,7 +144,7 @@ uint16_t GoEdge(WORKAREA* wa, TableState& state, bool top) {
     GoPhantom(state);
   } else if (!GoToRecord(wa, state, top ? 1 : count)) {
     ok = false;
-  } else if (VisibilityRulesActive(wa) && !IsVisible(wa, state)) {
+  } else if (VisibilityRulesActive(wa, state) && !IsVisible(wa, state)) {
     ok = SkipVisible(wa, state, top ? 1 : -1);
     // Going backward stops on the record it started from; with no visible
     // record at all the table belongs at the end.

@@ -16,6 +16,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfClose(WORKAREA* wa) {
   // A failed commit is reported but does not keep the table open.
   bool result = qrd::Prepare(wa, "C");
   ClearChildRelations(wa);
+  ReleaseQueryState(*state);
 
   if (!CloseOrders(wa, *state)) result = false;
   CloseMemoFile(wa, *state);

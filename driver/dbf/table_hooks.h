@@ -66,6 +66,8 @@ bool QueryBitmapActive(const TableState& state);
 bool QueryKnownEmpty(const TableState& state);
 // Re-evaluates the current record's bit after a change.
 void RefreshQueryBit(WORKAREA* wa, TableState& state);
+// Frees the query bitmaps and expression (closing the table).
+void ReleaseQueryState(TableState& state);
 
 // ---- Relations (relation_hooks.cpp) ----
 // Clears the relations in which this area is the parent.

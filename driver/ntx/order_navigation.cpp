@@ -7,12 +7,14 @@
 #include "driver/ntx/ntx_page.h"
 #include "driver/ntx/order_sync.h"
 #include "driver/ntx/page_stack.h"
+#include "driver/query/query_state.h"
 
 namespace qrd::ntx {
 namespace {
 
 constexpr int32_t kHiddenVisible = 0;
 constexpr int32_t kHiddenDeleted = 4;
+constexpr int32_t kHiddenQuery = 5;
 
 // An empty table: record 1 with a blank buffer, BOF unless moving forward,
 // EOF unless moving backward.
@@ -85,10 +87,15 @@ bool SkipInOrder(WORKAREA* wa, dbf::TableState& state, OrderState& order, int64_
 
 bool RecordVisible(WORKAREA* wa, dbf::TableState& state) {
   wa->hiddenReason = kHiddenVisible;
-  if (wa->task == nullptr || wa->task->deleted == 0) return true;
-  if (!dbf::LoadCurrent(wa, state)) return false;
-  if (dbf::IsDeletedStatus(state.record[0])) {
-    wa->hiddenReason = kHiddenDeleted;
+  if (wa->task != nullptr && wa->task->deleted != 0) {
+    if (!dbf::LoadCurrent(wa, state)) return false;
+    if (dbf::IsDeletedStatus(state.record[0])) {
+      wa->hiddenReason = kHiddenDeleted;
+      return false;
+    }
+  }
+  if (!query::QueryAllowsCurrent(wa, state)) {
+    wa->hiddenReason = kHiddenQuery;
     return false;
   }
   return true;

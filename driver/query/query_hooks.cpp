@@ -1,0 +1,31 @@
+// The table layer's side of query bitmaps: whether a bitmap restricts the
+// table, and keeping a changed record's bit in step with the query.
+#include "driver/dbf/table_hooks.h"
+#include "driver/expr/expression.h"
+#include "driver/query/query_state.h"
+
+namespace qrd::dbf {
+
+bool QueryBitmapActive(const TableState& state) { return query::QueryActive(state); }
+
+bool QueryKnownEmpty(const TableState& state) { return query::QueryKnownEmpty(state); }
+
+// A record that is being changed gets the bit its buffer earns: a record
+// edited out of the query's range leaves the visible set at once, one
+// edited into it joins. A query without expression (manual bits, a saved
+// bitmap) has nothing to evaluate.
+void RefreshQueryBit(WORKAREA* wa, TableState& state) {
+  query::QueryState* q = query::QueryOf(state);
+  if (q == nullptr || !q->hasBits || q->expr == nullptr) return;
+  bool failed = false;
+  bool match = expr::EvaluateCondition(wa, q->expr, &failed);
+  if (match && !failed) {
+    query::SetBit(q->bits, state.recno);
+  } else {
+    query::ClearBit(q->bits, state.recno);
+  }
+}
+
+void ReleaseQueryState(TableState& state) { query::ReleaseQuery(state); }
+
+}  // namespace qrd::dbf
