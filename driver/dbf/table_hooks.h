@@ -69,6 +69,10 @@ void RefreshQueryBit(WORKAREA* wa, TableState& state);
 // Frees the query bitmaps and expression (closing the table).
 void ReleaseQueryState(TableState& state);
 
+// ---- Filter and locate condition (driver/query/conditions.cpp) ----
+// Frees both when the table state goes.
+void ReleaseConditions(TableState& state);
+
 // ---- Relations (relation_hooks.cpp) ----
 // Clears the relations in which this area is the parent.
 void ClearChildRelations(WORKAREA* wa);

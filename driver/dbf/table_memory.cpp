@@ -5,6 +5,7 @@
 
 #include "driver/dbf/alias_rules.h"
 #include "driver/dbf/record_access.h"
+#include "driver/dbf/table_hooks.h"
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
 
@@ -60,6 +61,7 @@ void BlankRecord(TableState& state) {
 void DiscardTableState(WORKAREA* wa) {
   TableState* state = StateOf(wa);
   if (state == nullptr) return;
+  ReleaseConditions(*state);
   Release(state->fields);
   Release(state->buffers);
   Release(state->writeImage);

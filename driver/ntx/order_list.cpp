@@ -14,6 +14,7 @@
 #include "driver/ntx/ntx_io.h"
 #include "driver/ntx/order_sync.h"
 #include "driver/ntx/page_stack.h"
+#include "driver/query/scope.h"
 
 namespace qrd::ntx {
 namespace {
@@ -80,6 +81,7 @@ void ReleaseOrderParts(OrderState* order) {
   expr::FreeCompiled(order->keyExpr);
   expr::FreeCompiled(order->forExpr);
   order->keyExpr = order->forExpr = nullptr;
+  query::FreeScope(*order);
 }
 
 }  // namespace

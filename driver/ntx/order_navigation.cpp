@@ -1,5 +1,8 @@
 #include "driver/ntx/order_navigation.h"
 
+#include <cstring>
+#include <vector>
+
 #include "driver/dbf/record_access.h"
 #include "driver/frame/errors.h"
 #include "driver/ntx/ntx_errors.h"
@@ -7,14 +10,11 @@
 #include "driver/ntx/ntx_page.h"
 #include "driver/ntx/order_sync.h"
 #include "driver/ntx/page_stack.h"
-#include "driver/query/query_state.h"
+#include "driver/query/scope.h"
+#include "driver/query/visibility.h"
 
 namespace qrd::ntx {
 namespace {
-
-constexpr int32_t kHiddenVisible = 0;
-constexpr int32_t kHiddenDeleted = 4;
-constexpr int32_t kHiddenQuery = 5;
 
 // An empty table: record 1 with a blank buffer, BOF unless moving forward,
 // EOF unless moving backward.
@@ -44,6 +44,109 @@ bool AlignOrder(dbf::TableState& state, OrderState& order) {
   return LocateRecord(order, state.recno) >= 0;
 }
 
+// Where the current entry stands against the order's scope: -1 before its
+// first key, 0 inside, 1 after its last key or past the end of the order.
+int EntryAgainstScope(const OrderState& order) {
+  const uint8_t* entry = CurrentEntry(order);
+  if (entry == nullptr) return 1;
+  return query::KeyAgainstScope(order, ItemKey(entry));
+}
+
+// Positions on the first key of the scope (the first key without one):
+// 0 positioned, 2 when no key belongs to it, -1 after an error.
+int ScopeFirst(OrderState& order) {
+  const query::ScopeData* scope = query::ScopeOf(order);
+  if (scope == nullptr) return FirstKey(order);
+  const int r = Search(order, scope->firstKey, scope->firstLength);
+  if (r < 0) return -1;
+  if (r == kSearchPastEnd || EntryAgainstScope(order) != 0) return 2;
+  return 0;
+}
+
+// Positions on the last key of the scope (the last key without one):
+// 0 positioned, 2 when no key belongs to it, -1 after an error.
+int ScopeLast(OrderState& order) {
+  const query::ScopeData* scope = query::ScopeOf(order);
+  if (scope == nullptr) return LastKey(order);
+  const int keySize = order.geometry.keySize;
+  int r;
+  if (scope->lastLength < keySize) {
+    // A key just beyond every key that starts with the last value: the
+    // value padded with the highest byte (lowest for a descending order).
+    std::vector<uint8_t> probe(static_cast<size_t>(keySize), order.descending ? 0x00 : 0xFF);
+    std::memcpy(probe.data(), scope->lastKey, scope->lastLength);
+    r = Search(order, probe.data(), keySize);
+  } else {
+    r = Search(order, scope->lastKey, scope->lastLength);
+  }
+  if (r < 0) return -1;
+  if (r == kSearchPastEnd || CurrentEntry(order) == nullptr) {
+    r = LastKey(order);
+    if (r != 0) return r;
+  }
+  // Forward over keys equal to the last value, then back to the last one
+  // that still belongs.
+  for (uint64_t steps = EntryLimit(order); EntryAgainstScope(order) == 0; --steps) {
+    if (steps == 0) return RaiseError(kErrOrderPageRead), -1;
+    const int64_t moved = Skip(order, 1);
+    if (moved == -1) return -1;
+    if (moved == 0) return 0;
+  }
+  while (EntryAgainstScope(order) > 0) {
+    const int64_t moved = Skip(order, -1);
+    if (moved == 1) return -1;
+    if (moved == 0) return 2;
+  }
+  return EntryAgainstScope(order) == 0 ? 0 : 2;
+}
+
+// Moves |n| keys one at a time, treating keys outside the scope as beyond
+// the ends of the order.
+bool SkipInScope(WORKAREA* wa, dbf::TableState& state, OrderState& order, int64_t n) {
+  const int dir = n < 0 ? -1 : 1;
+  const int64_t steps = n < 0 ? -n : n;
+  for (int64_t i = 0; i < steps; ++i) {
+    const int64_t moved = Skip(order, dir);
+    if (moved == -dir) return false;
+    const int against = moved == 0 ? dir : EntryAgainstScope(order);
+    if (against == 0) continue;
+    if (dir > 0 && against < 0) {
+      // Coming from a record before the scope: its first key is the next.
+      const int r = ScopeFirst(order);
+      if (r < 0) return false;
+      if (r == 2) {
+        dbf::GoPhantom(state);
+        return true;
+      }
+      continue;
+    }
+    if (dir > 0) {
+      dbf::GoPhantom(state);
+      return true;
+    }
+    if (against > 0) {
+      // Coming from a record after the scope: its last key is the next.
+      const int r = ScopeLast(order);
+      if (r < 0) return false;
+      if (r == 2) {
+        dbf::GoPhantom(state);
+        return true;
+      }
+      continue;
+    }
+    const int r = ScopeFirst(order);
+    if (r < 0) return false;
+    if (r == 2) {
+      dbf::GoPhantom(state);
+      return true;
+    }
+    if (!FollowEntry(wa, state, order)) return false;
+    state.bof = true;
+    return true;
+  }
+  return FollowEntry(wa, state, order);
+}
+
 bool SkipInOrder(WORKAREA* wa, dbf::TableState& state, OrderState& order, int64_t n) {
   if (dbf::RecordCount(state) == 0) {
     EmptyTablePosition(state, n);
@@ -55,7 +158,7 @@ bool SkipInOrder(WORKAREA* wa, dbf::TableState& state, OrderState& order, int64_
       state.bof = false;
       return true;
     }
-    const int r = LastKey(order);
+    const int r = ScopeLast(order);
     if (r < 0) return false;
     if (r == 2) {
       dbf::GoPhantom(state);
@@ -69,6 +172,7 @@ bool SkipInOrder(WORKAREA* wa, dbf::TableState& state, OrderState& order, int64_
     return false;
   }
   if (n == 0) return FollowEntry(wa, state, order);
+  if (query::ScopeOf(order) != nullptr) return SkipInScope(wa, state, order, n);
   const int64_t moved = Skip(order, n);
   if (moved == -n) return false;
   if (moved == n) return FollowEntry(wa, state, order);
@@ -86,19 +190,7 @@ bool SkipInOrder(WORKAREA* wa, dbf::TableState& state, OrderState& order, int64_
 }  // namespace
 
 bool RecordVisible(WORKAREA* wa, dbf::TableState& state) {
-  wa->hiddenReason = kHiddenVisible;
-  if (wa->task != nullptr && wa->task->deleted != 0) {
-    if (!dbf::LoadCurrent(wa, state)) return false;
-    if (dbf::IsDeletedStatus(state.record[0])) {
-      wa->hiddenReason = kHiddenDeleted;
-      return false;
-    }
-  }
-  if (!query::QueryAllowsCurrent(wa, state)) {
-    wa->hiddenReason = kHiddenQuery;
-    return false;
-  }
-  return true;
+  return query::RecordVisible(wa, state);
 }
 
 bool SkipForwardToVisible(WORKAREA* wa, dbf::TableState& state) {
@@ -136,7 +228,7 @@ bool OrderGoEdge(WORKAREA* wa, dbf::TableState& state, bool top) {
   if (dbf::RecordCount(state) == 0) {
     dbf::GoPhantom(state);
   } else {
-    const int r = top ? FirstKey(*order) : LastKey(*order);
+    const int r = top ? ScopeFirst(*order) : ScopeLast(*order);
     if (r < 0) {
       ok = false;
     } else if (r == 2) {

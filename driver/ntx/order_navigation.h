@@ -1,6 +1,7 @@
 // Moving the work area through the current order: raw skip by n keys, and
-// go top / go bottom to the first or last visible record. A record is
-// visible unless the task hides deleted records and it is deleted.
+// go top / go bottom to the first or last visible record. Keys outside the
+// order's scope count as beyond its ends; visibility is the work area's
+// test (driver/query/visibility.h).
 #pragma once
 
 #include <cstdint>
@@ -10,9 +11,9 @@
 namespace qrd::ntx {
 
 // Raw skip in index order. At EOF a forward skip stays at EOF and a
-// backward skip starts with the last key (counting as one step). Leaving
-// the order forward goes to the phantom record; backward, to the first key
-// with BOF set. False after an error of the order layer.
+// backward skip starts with the last key of the scope (counting as one
+// step). Leaving the order or its scope forward goes to the phantom record;
+// backward, to the first key of the scope with BOF set. False after an error of the order layer.
 bool OrderRawSkip(WORKAREA* wa, dbf::TableState& state, int64_t n);
 
 // Go top (first key) or go bottom (last key), then on to the nearest

@@ -1,45 +1,31 @@
 // Moving through the table: dbfSkip, dbfSkipFilter, dbfGoTop and
 // dbfGoBottom, in the current order's key order when one is selected and in
-// natural record order otherwise. A record is visible unless the task hides
-// deleted records and it is deleted.
+// natural record order otherwise; only visible records count for the
+// filtered moves (driver/query/visibility.h).
+#include "driver/query/skipping.h"
+
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
 #include "driver/frame/preparation.h"
 #include "driver/ntx/order_navigation.h"
-#include "driver/query/query_state.h"
+#include "driver/query/visibility.h"
 
-namespace qrd::dbf {
+namespace qrd::query {
+
+using dbf::BlankRecord;
+using dbf::FlushTable;
+using dbf::GoPhantom;
+using dbf::QueryBitmapActive;
+using dbf::QueryKnownEmpty;
+using dbf::ReadRecord;
+using dbf::RecordCount;
+using dbf::TableState;
+
 namespace {
 
-constexpr int32_t kHiddenVisible = 0;
-constexpr int32_t kHiddenDeleted = 4;
-constexpr int32_t kHiddenQuery = 5;
-
-bool HidesDeleted(const WORKAREA* wa) { return wa->task != nullptr && wa->task->deleted != 0; }
-
-// Whether the current record is visible; the reason goes to the work area.
-// A record that cannot be read counts as hidden.
-bool IsVisible(WORKAREA* wa, TableState& state) {
-  wa->hiddenReason = kHiddenVisible;
-  if (HidesDeleted(wa)) {
-    if (!LoadCurrent(wa, state)) return false;
-    if (IsDeletedStatus(state.record[0])) {
-      wa->hiddenReason = kHiddenDeleted;
-      return false;
-    }
-  }
-  if (!query::QueryAllowsCurrent(wa, state)) {
-    wa->hiddenReason = kHiddenQuery;
-    return false;
-  }
-  return true;
-}
-
-bool VisibilityRulesActive(const WORKAREA* wa, const TableState& state) {
-  return HidesDeleted(wa) || query::QueryActive(state);
-}
+bool IsVisible(WORKAREA* wa, TableState& state) { return RecordVisible(wa, state); }
 
 bool InIndexOrder(const TableState& state) { return state.currentOrder != nullptr; }
 
@@ -52,8 +38,9 @@ bool GoToRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
   return ReadRecord(wa, state, recno);
 }
 
-// Moves n records in natural order without looking at visibility.
-void RawSkip(TableState& state, int64_t n) {
+// Moves n records in natural order without looking at visibility. With a
+// query bitmap only records whose bit is set are counted.
+void NaturalSkip(TableState& state, int64_t n) {
   uint32_t count = RecordCount(state);
   if (count == 0) {
     BlankRecord(state);
@@ -67,6 +54,16 @@ void RawSkip(TableState& state, int64_t n) {
   state.bof = false;
   state.eof = false;
   int64_t target = static_cast<int64_t>(state.recno) + n;
+  if (QueryBitmapActive(state) && n != 0) {
+    const int dir = n < 0 ? -1 : 1;
+    int64_t remaining = n < 0 ? -n : n;
+    target = state.recno;
+    while (remaining > 0) {
+      target += dir;
+      if (target < 1 || target > count) break;
+      if (QueryBitSet(state, static_cast<uint32_t>(target))) --remaining;
+    }
+  }
   if (target < 1) {
     state.recno = 1;
     state.bof = true;
@@ -82,7 +79,7 @@ void RawSkip(TableState& state, int64_t n) {
 // One raw move of n records (or keys); false after an error of the order.
 bool Step(WORKAREA* wa, TableState& state, int64_t n) {
   if (InIndexOrder(state)) return ntx::OrderRawSkip(wa, state, n);
-  RawSkip(state, n);
+  NaturalSkip(state, n);
   return true;
 }
 
@@ -155,9 +152,21 @@ uint16_t GoEdge(WORKAREA* wa, TableState& state, bool top) {
 }
 
 }  // namespace
-}  // namespace qrd::dbf
+
+bool RawSkip(WORKAREA* wa, TableState& state, int64_t n) { return Step(wa, state, n); }
+
+bool SkipFiltered(WORKAREA* wa, TableState& state, int32_t n) {
+  RecordCount(state);
+  return SkipVisible(wa, state, n);
+}
+
+bool GoTop(WORKAREA* wa, TableState& state) { return GoEdge(wa, state, true) != 0; }
+bool GoBottom(WORKAREA* wa, TableState& state) { return GoEdge(wa, state, false) != 0; }
+
+}  // namespace qrd::query
 
 using namespace qrd::dbf;
+using namespace qrd::query;
 
 QRD_EXPORT uint16_t QRD_CALL dbfSkip(WORKAREA* wa, int32_t count) {
   if (!qrd::Prepare(wa, "RC")) return 0;
@@ -175,20 +184,19 @@ QRD_EXPORT uint16_t QRD_CALL dbfSkipFilter(WORKAREA* wa, int32_t count) {
   if (!qrd::Prepare(wa, "RC")) return 0;
   TableState* state = StateOf(wa);
   if (state == nullptr || state->file == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
-  RecordCount(*state);
-  return SkipVisible(wa, *state, count) ? 1 : 0;
+  return SkipFiltered(wa, *state, count) ? 1 : 0;
 }
 
 QRD_EXPORT uint16_t QRD_CALL dbfGoTop(WORKAREA* wa) {
   if (!qrd::Prepare(wa, "LC")) return 0;
   TableState* state = StateOf(wa);
   if (state == nullptr || state->file == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
-  return GoEdge(wa, *state, true);
+  return GoTop(wa, *state) ? 1 : 0;
 }
 
 QRD_EXPORT uint16_t QRD_CALL dbfGoBottom(WORKAREA* wa) {
   if (!qrd::Prepare(wa, "LC")) return 0;
   TableState* state = StateOf(wa);
   if (state == nullptr || state->file == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
-  return GoEdge(wa, *state, false);
+  return GoBottom(wa, *state) ? 1 : 0;
 }
