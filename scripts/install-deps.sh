@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ g++-multilib clang libclang-rt-14-dev ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev sqlite3 zlib1g-dev
+  libsqlite3-dev sqlite3 zlib1g-dev libcurl4-openssl-dev python3-pyftpdlib
   python3-dbf gdal-bin
   qt6-base-dev xvfb xdotool imagemagick
   libx11-dev libxtst-dev xclip python3-tk
