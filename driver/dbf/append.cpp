@@ -89,6 +89,7 @@ uint16_t Append(WORKAREA* wa, TableState& state, uint16_t mode) {
     if (mode < kQuietMode) RaiseError(kErrReadOnly);
     return kReadOnlyTable;
   }
+  if (!TableChangeAllowed(wa, state)) return kWriteFailed;
   bool keep = (mode & kKeepContents) != 0;
   if ((!keep || state.hot) && !CommitPending(wa, state)) return kWriteFailed;
   if (!keep) {

@@ -48,9 +48,26 @@ bool LoadCurrent(WORKAREA* wa, TableState& state) {
   return ReadRecord(wa, state, state.recno);
 }
 
+bool TableChangeAllowed(const WORKAREA* wa, const TableState& state) {
+  if (PasswordSet(wa) || !IsEncryptedVersion(state.header[0])) return true;
+  return RaiseError(kErrPasswordRequired);
+}
+
+bool ChangeAllowed(const WORKAREA* wa, const TableState& state) {
+  if (!TableChangeAllowed(wa, state)) return false;
+  if (PasswordSet(wa) || !state.loaded || state.eof || state.record == nullptr) return true;
+  if (IsEncryptedStatus(state.record[0])) return RaiseError(kErrPasswordRequired);
+  return true;
+}
+
 bool GoHot(WORKAREA* wa, TableState& state) {
   if (state.eof) return true;
   if (!state.loaded && !LoadCurrent(wa, state)) return false;
+  if (!ChangeAllowed(wa, state)) {
+    // The buffer may hold a change the file will never get: read it again.
+    state.loaded = false;
+    return false;
+  }
   state.hot = true;
   state.modified = true;
   if (QueryBitmapActive(state)) RefreshQueryBit(wa, state);

@@ -49,7 +49,17 @@ bool RewriteRecords(WORKAREA* wa, TableState& state, bool encrypt, ProgressWindo
   state.eof = false;
   for (uint32_t recno = 1; recno <= count; ++recno) {
     if (!ReadRecord(wa, state, recno)) return false;
-    if (!encrypt) wa->passwordSet = 0;
+    // A record already in the wanted form stays as it is: above all, a
+    // record encrypted by an earlier, interrupted run (perhaps under another
+    // password) is never encrypted a second time.
+    if (IsEncryptedStatus(state.lastRead[0]) == encrypt) {
+      progress.Report(static_cast<int>(uint64_t{recno} * 100 / count));
+      continue;
+    }
+    if (!encrypt) {
+      state.record[0] = IsDeletedStatus(state.record[0]) ? kStatusDeleted : kStatusActive;
+      wa->passwordSet = 0;
+    }
     const bool written = WriteRecord(wa, state, recno);
     if (!encrypt) wa->passwordSet = 1;
     if (!written) return false;

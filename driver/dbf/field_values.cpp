@@ -211,6 +211,9 @@ QRD_EXPORT uint16_t QRD_CALL dbfPutValue(WORKAREA* wa, uint16_t number, VALUE* v
   if (state == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
   if (state->recno < 1) return qrd::RaiseError(qrd::kErrRecordNumber);
   if (number < 1 || number > state->fieldCount) return 0;
+  // Refused before anything is stored, the memo file included.
+  if (!state->eof && !LoadCurrent(wa, *state)) return 0;
+  if (!ChangeAllowed(wa, *state)) return 0;
   const FieldEntry& field = state->fields[number - 1];
   if (field.type == 'V') return PutVariableValue(wa, *state, field, value);
   if (value->type != kMemoText) value->length = field.length;

@@ -155,6 +155,14 @@ uint32_t MemoReference(const uint8_t* field, uint16_t length) {
   return static_cast<uint32_t>(block);
 }
 
+bool MemoReferenceReadable(const uint8_t* field, uint16_t length) {
+  uint16_t i = 0;
+  while (i < length && field[i] == ' ') ++i;
+  while (i < length && field[i] >= '0' && field[i] <= '9') ++i;
+  while (i < length && field[i] == ' ') ++i;
+  return i == length;
+}
+
 void StoreMemoReference(uint8_t* field, uint16_t length, uint32_t block) {
   std::memset(field, ' ', length);
   int i = length - 1;

@@ -74,6 +74,11 @@ class MemoLock {
 // The block number a memo reference field holds: its decimal digits, with
 // spaces around them; 0 (no memo) for spaces or text that is no number.
 uint32_t MemoReference(const uint8_t* field, uint16_t length);
+// True when the field holds spaces only, or a decimal number with spaces
+// around it: what a reference written by any writer looks like. Anything
+// else (a record decrypted under the wrong password, a damaged record) is
+// no reference that may be dropped.
+bool MemoReferenceReadable(const uint8_t* field, uint16_t length);
 // Writes block right-aligned in decimal into the field, spaces before it.
 void StoreMemoReference(uint8_t* field, uint16_t length, uint32_t block);
 

@@ -109,6 +109,10 @@ bool CopyMemos(WORKAREA* wa, TableState& state, files::FileObject* fresh, uint32
     if (!ReadForPack(wa, state, recno)) return false;
     for (uint16_t index : memoFields) {
       const FieldEntry& field = state.fields[index];
+      // Dropping what cannot be read as a reference would lose its memo.
+      if (!MemoReferenceReadable(state.record + field.offset, field.length)) {
+        return RaiseErrorText(kErrMemoFormat, state.path);
+      }
       uint32_t block = MemoReference(state.record + field.offset, field.length);
       if (block != 0 && !CopyMemo(state.memo, fresh, block, text, &references[slot])) return false;
       if (block == 0) references[slot] = kUntouched;

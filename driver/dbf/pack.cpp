@@ -1,7 +1,9 @@
 // Removing deleted records for good: dbfPack. Records move towards the
 // front of the file in chunks of up to 64,512 bytes.
 #include <cstring>
+#include <vector>
 
+#include "driver/dbf/memo_file.h"
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"
 #include "driver/dbf/table_io.h"
@@ -61,7 +63,36 @@ struct PackBuffer {
   PackBuffer& operator=(const PackBuffer&) = delete;
 };
 
-bool IsKept(uint8_t status) { return status == kStatusActive || status == kStatusEncrypted; }
+bool IsKept(uint8_t status) { return !IsDeletedStatus(status); }
+
+// Looks at every kept record before anything moves. Without a password a
+// table with any record stored encrypted is refused (850); and when the memo
+// file is packed too, every memo reference must read as one (900 when not:
+// a wrong password or a damaged record), since a memo whose reference cannot
+// be read would be dropped.
+bool RecordsMayBePacked(WORKAREA* wa, TableState& state, uint32_t count) {
+  if (!TableChangeAllowed(wa, state)) return false;
+  const bool memos = !HasFieldOfType(state, "VG") && HasFieldOfType(state, "M");
+  if (PasswordSet(wa) && !memos) return true;
+  std::vector<uint8_t> image(state.recordLength);
+  for (uint32_t recno = 1; recno <= count; ++recno) {
+    if (!ReadExactly(state.file, RecordPosition(state, recno), image.data(), state.recordLength)) {
+      return false;
+    }
+    if (!IsKept(image[0])) continue;
+    if (IsEncryptedStatus(image[0])) {
+      if (!PasswordSet(wa)) return RaiseError(kErrPasswordRequired);
+      DecryptRecordBody(wa, image.data(), state.recordLength);
+    }
+    for (int i = 0; memos && i < state.fieldCount; ++i) {
+      const FieldEntry& field = state.fields[i];
+      if (field.type == 'M' && !MemoReferenceReadable(image.data() + field.offset, field.length)) {
+        return RaiseErrorText(kErrMemoFormat, state.path);
+      }
+    }
+  }
+  return true;
+}
 
 // Moves the kept records to the front; returns false after raising an error.
 bool CompactRecords(WORKAREA* wa, TableState& state, uint32_t count, uint32_t* kept) {
@@ -102,7 +133,8 @@ uint16_t Pack(WORKAREA* wa, TableState& state) {
   if (state.shared) return RaiseError(kErrExclusiveRequired);
   state.cachedCount = -1;
   uint32_t count = RecordCount(state);
-  if (count == 0) return 1;
+  if (count == 0) return TableChangeAllowed(wa, state) ? 1 : 0;
+  if (!RecordsMayBePacked(wa, state, count)) return 0;
   uint32_t kept = 0;
   if (!CompactRecords(wa, state, count, &kept)) return 0;
   if (!TruncateWithEndMarker(state.file, RecordPosition(state, kept + 1))) return 0;

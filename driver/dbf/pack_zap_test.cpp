@@ -80,6 +80,32 @@ TEST_F(PackZap, PackOfAnAllDeletedTableLeavesHeaderAndEndMarker) {
   EXPECT_EQ(GetLe32(&bytes[4]), 0u);
 }
 
+// Only "*" and "D" mark a record deleted: a record with any other status
+// byte is live to dbfDeleted and survives pack.
+TEST_F(PackZap, RecordsWithAnUnknownStatusByteAreLiveAndKept) {
+  Make({Char("N", 3)}, 4, {3});
+  std::vector<uint8_t> bytes = CloseAndRead();
+  bytes[65 + 1 * 4] = 'X';
+  bytes[65 + 3 * 4] = 0;
+  WriteFileBytes(path_, bytes);
+  wa_ = OpenTable(engine_, 1, path_);
+  ASSERT_NE(wa_, nullptr);
+  for (uint32_t n : {2u, 4u}) {
+    ASSERT_EQ(dbfGo(wa_, n), 1);
+    uint16_t deleted = 1;
+    ASSERT_EQ(dbfDeleted(wa_, &deleted), 1);
+    EXPECT_EQ(deleted, 0) << n;
+  }
+  ASSERT_EQ(dbfPack(wa_), 1);
+  EXPECT_EQ(Count(), 3u);
+  std::vector<std::string> kept;
+  for (uint32_t n = 1; n <= 3; ++n) {
+    ASSERT_EQ(dbfGo(wa_, n), 1);
+    kept.push_back(CurrentRecord(wa_));
+  }
+  EXPECT_EQ(kept, (std::vector<std::string>{" 1  ", "X2  ", std::string(1, '\0') + "4  "}));
+}
+
 struct Received {
   std::vector<intptr_t> wParams;
 };

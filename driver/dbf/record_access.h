@@ -20,6 +20,14 @@ bool WriteRecord(WORKAREA* wa, TableState& state, uint32_t recno);
 bool FlushTable(WORKAREA* wa, TableState& state);
 // Mark the buffer changed (the export dbfGoHot without its preparation).
 bool GoHot(WORKAREA* wa, TableState& state);
+// Without a password an encrypted table takes no change: a write would put
+// plain bytes over an encrypted body, or plain records into a table marked
+// encrypted, and no password could read them back as one table. True when
+// a password is set, or neither the table is marked encrypted nor the loaded
+// record is stored encrypted; otherwise false after raising 850.
+bool ChangeAllowed(const WORKAREA* wa, const TableState& state);
+// The same for the table alone (appends, pack, zap).
+bool TableChangeAllowed(const WORKAREA* wa, const TableState& state);
 // Record count, recomputed from the file size when unknown or shared.
 uint32_t RecordCount(TableState& state);
 // Blank buffer on the phantom record past the end; clears the found flag.

@@ -38,6 +38,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfPutRec(WORKAREA* wa, const uint8_t* image) {
   if (image == nullptr) return qrd::RaiseError(qrd::kErrInvalidAddress);
   if (state->recno == 0) return qrd::RaiseError(qrd::kErrRecordNumber);
   if (!FlushTable(wa, *state)) return 0;
+  if (!LoadCurrent(wa, *state) || !ChangeAllowed(wa, *state)) return 0;
   std::memcpy(state->record, image, state->recordLength);
   return GoHot(wa, *state) ? 1 : 0;
 }
@@ -47,6 +48,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfDelete(WORKAREA* wa) {
   TableState* state = StateOf(wa);
   if (state == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
   if (state->eof) return 1;  // the phantom record is never stored
+  if (!ChangeAllowed(wa, *state)) return 0;
   uint8_t& status = state->record[0];
   if (status == kStatusActive) status = kStatusDeleted;
   if (status == kStatusEncrypted) status = kStatusEncryptedDeleted;
@@ -58,6 +60,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfRecall(WORKAREA* wa) {
   TableState* state = StateOf(wa);
   if (state == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
   if (state->eof) return 1;  // the phantom record is never stored
+  if (!ChangeAllowed(wa, *state)) return 0;
   uint8_t& status = state->record[0];
   if (status == kStatusDeleted) {
     status = kStatusActive;

@@ -9,10 +9,6 @@
 namespace qrd::dbf {
 namespace {
 
-bool IsEncryptedStatus(uint8_t status) {
-  return status == kStatusEncrypted || status == kStatusEncryptedDeleted;
-}
-
 // Reads the stored record recno into image, decrypting it when a password
 // is set and the record is stored encrypted.
 bool ReadStoredImage(WORKAREA* wa, TableState& state, uint32_t recno, uint8_t* image) {
@@ -67,6 +63,11 @@ bool WriteRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
   state.headerOwed = false;
   if (state.readOnly) return RaiseError(kErrReadOnly);
   if (recno == 0) return RaiseError(kErrWriteRecordNumber);
+  // Plain bytes over an encrypted body could never be read back.
+  if (!PasswordSet(wa) && IsEncryptedStatus(state.record[0])) {
+    state.loaded = false;
+    return RaiseError(kErrPasswordRequired);
+  }
   bool ordersOpen = OrdersOpen(state);
   if (ordersOpen && !ReleaseOrders(wa, state)) return false;
   bool appendPending = state.appendPending != 0 && state.appendPending == recno;

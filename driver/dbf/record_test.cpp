@@ -162,6 +162,7 @@ TEST_F(Records, DeleteAndRecallChangeTheStatusByte) {
   // Encrypted status bytes keep their encrypted form.
   Reopen();
   ASSERT_EQ(dbfGo(wa_, 1), 1);
+  ASSERT_EQ(dbfSetPassword(wa_, "secret"), 1);
   std::string image = "ER1       1";
   ASSERT_EQ(dbfPutRec(wa_, reinterpret_cast<const uint8_t*>(image.data())), 1);
   ASSERT_EQ(dbfDelete(wa_), 1);

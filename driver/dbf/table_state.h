@@ -27,8 +27,21 @@ constexpr uint8_t kStatusEncryptedDeleted = 'D';
 constexpr uint8_t kEndOfFile = 0x1A;
 constexpr uint8_t kHeaderTerminator = 0x0D;
 
+// A record counts as deleted only with one of these two status bytes; every
+// other byte (blank, "E", or one no writer of ours produces) is a live record
+// for visibility, DELETED() and pack alike.
 inline bool IsDeletedStatus(uint8_t status) {
   return status == kStatusDeleted || status == kStatusEncryptedDeleted;
+}
+
+// The record's body is stored encrypted.
+inline bool IsEncryptedStatus(uint8_t status) {
+  return status == kStatusEncrypted || status == kStatusEncryptedDeleted;
+}
+
+// Version bytes that mark a whole table encrypted.
+inline bool IsEncryptedVersion(uint8_t version) {
+  return version == 0x06 || version == 0x86 || version == 0xE6 || version == 0xF6;
 }
 
 struct FieldEntry {

@@ -14,6 +14,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfZap(WORKAREA* wa) {
   TableState* state = StateOf(wa);
   if (state == nullptr || state->file == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
   if (state->shared) return qrd::RaiseError(qrd::kErrExclusiveRequired);
+  if (!TableChangeAllowed(wa, *state)) return 0;
   // Whatever the buffer owed belongs to records that are about to go.
   state->hot = false;
   state->appendPending = 0;

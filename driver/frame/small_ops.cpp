@@ -27,10 +27,6 @@ enum InfoCode : uint16_t {
   kInfoWriteBackCache = 99,
 };
 
-bool IsEncryptedVersion(uint8_t version) {
-  return version == 0x06 || version == 0x86 || version == 0xE6 || version == 0xF6;
-}
-
 // "CCYYMMDD" of the header's last-update date; a year byte below 10 counts
 // from 2000, any other from 1900.
 void HeaderDate(const qrd::dbf::TableState& state, char out[9]) {
@@ -61,9 +57,9 @@ uint16_t Info(WORKAREA* wa, qrd::dbf::TableState& state, uint16_t code, VALUE* v
     case kInfoEncrypted:
       if (value->data.i32 != 0) {
         uint8_t status = state.record != nullptr ? state.record[0] : ' ';
-        value->data.i32 = (status == 'E' || status == 'D') ? 1 : 0;
+        value->data.i32 = qrd::dbf::IsEncryptedStatus(status) ? 1 : 0;
       } else {
-        value->data.i32 = IsEncryptedVersion(state.header[0]) ? 1 : 0;
+        value->data.i32 = qrd::dbf::IsEncryptedVersion(state.header[0]) ? 1 : 0;
       }
       return 1;
     case kInfoOpenMode:

@@ -17,6 +17,24 @@ std::string DbfInfoText(int32_t code) {
   return buffer;
 }
 
+// How many records are stored encrypted (status "E" or "D").
+int32_t EncryptedRecords(int32_t records) {
+  int32_t encrypted = 0;
+  for (int32_t recno = 1; recno <= records; ++recno) {
+    if (qm_Go(recno) != 0 && qm_IsEncrypted(1) != 0) ++encrypted;
+  }
+  return encrypted;
+}
+
+// A table whose records are not all in the form its version byte names: an
+// encryption or decryption run stopped part-way, or records written under a
+// password into a plain table.
+std::string EncryptionState(bool marked, int32_t encrypted, int32_t records) {
+  if (records == 0 || encrypted == (marked ? records : 0)) return marked ? "encrypted" : "plain";
+  return "mixed: " + std::to_string(encrypted) + " of " + std::to_string(records) +
+         " records encrypted";
+}
+
 }  // namespace
 
 int RunInfo(const CommandArgs& args) {
@@ -37,6 +55,8 @@ int RunInfo(const CommandArgs& args) {
   int32_t records = qm_RecCount();
   int32_t record_length = qm_RecSize();
   if (path.empty() || EngineFailed()) return ReportEngineError("cannot read the table's header");
+  const bool marked = qm_IsEncrypted(0) != 0;
+  const int32_t encrypted = EncryptedRecords(records);
   std::optional<uint8_t> version = ReadVersionByte(path);
   if (!version) {
     std::fprintf(stderr, "error: cannot read the version byte of %s\n", path.c_str());
@@ -48,6 +68,7 @@ int RunInfo(const CommandArgs& args) {
   std::printf("last update:    %s\n", updated.c_str());
   std::printf("records:        %d\n", records);
   std::printf("record length:  %d\n", record_length);
+  std::printf("encryption:     %s\n", EncryptionState(marked, encrypted, records).c_str());
   std::printf("fields:         %zu\n", fields.size());
   std::printf("  #  name        type  width  dec  offset\n");
   int number = 0;

@@ -1,5 +1,6 @@
 // qrd encrypt, qrd decrypt and the --password option of every command,
 // checked through the program's output and the bytes of the table file.
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,70 @@ TEST_F(EncryptionCommandTest, BadPasswordsAndRepeatedEncryptionAreRefused) {
   }
   EXPECT_EQ(ReadFile(table_), encrypted);
   EXPECT_EQ(Ok({"dump", table_, "--password", kPassword}), "1   Anna\n");
+}
+
+// Without the password (or with a wrong one, where that can be told) an
+// encrypted table takes no change: each command fails with 850 or 900 and
+// neither the table nor its memo file changes by one byte.
+TEST_F(EncryptionCommandTest, ChangesWithoutThePasswordAreRefusedAndChangeNothing) {
+  Ok({"create", table_, "NAME:C:12", "NOTE:M"});
+  for (int i = 1; i <= 4; ++i) {
+    Ok({"append", table_, "NAME=Wort" + std::to_string(i), "NOTE=Notiz " + std::to_string(i)});
+  }
+  Ok({"delete", table_, "2"});
+  Ok({"encrypt", table_, kPassword});
+  const std::string memo_path = (dir_ / "T.DBT").string();
+  const std::string blob_path = (dir_ / "blob.bin").string();
+  std::ofstream(blob_path, std::ios::binary) << "blob bytes";
+  const std::string table = ReadFile(table_);
+  const std::string memo = ReadFile(memo_path);
+  const std::string dump = Ok({"dump", table_, "--deleted", "--password", kPassword});
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"pack", table_}, "error 850"},
+      {{"pack", table_, "--password", "Falsch"}, "error 900"},
+      {{"delete", table_, "1"}, "error 850"},
+      {{"recall", table_, "2"}, "error 850"},
+      {{"put-blob", table_, "3", "NOTE", blob_path}, "error 850"},
+      {{"append", table_, "NAME=Neu"}, "error 850"},
+      {{"zap", table_}, "error 850"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = Run(c.args);
+    EXPECT_EQ(result.exit_code, 1) << c.args[0];
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << c.args[0] << ": " << result.err;
+    EXPECT_EQ(ReadFile(table_), table) << c.args[0];
+    EXPECT_EQ(ReadFile(memo_path), memo) << c.args[0];
+  }
+  EXPECT_EQ(Ok({"dump", table_, "--deleted", "--password", kPassword}), dump);
+
+  // With the password the same pack keeps every memo.
+  EXPECT_EQ(Ok({"pack", table_, "--password", kPassword}), "3 records kept, 1 removed\n");
+  EXPECT_EQ(Ok({"dump", table_, "--password", kPassword}),
+            "1   Wort1 | Notiz 1\n2   Wort3 | Notiz 3\n3   Wort4 | Notiz 4\n");
+}
+
+// A record encrypted by an earlier, interrupted run stays readable with its
+// own password after a second run under another one; info tells of the mix.
+TEST_F(EncryptionCommandTest, AnInterruptedEncryptionIsNeverEncryptedTwice) {
+  Ok({"create", table_, "NAME:C:12"});
+  Ok({"append", table_, "NAME=Anna"});
+  Ok({"append", table_, "NAME=Berta"});
+  // Record 1 written under the first password: what an encryption run
+  // killed after its first record leaves.
+  Ok({"append", table_, "NAME=Carla", "--password", "Erstes"});
+  EXPECT_EQ(StatusBytes(ReadFile(table_)), "  E");
+  EXPECT_NE(Ok({"info", table_}).find("mixed: 1 of 3 records encrypted"), std::string::npos);
+
+  Ok({"encrypt", table_, "Zweites"});
+  EXPECT_EQ(StatusBytes(ReadFile(table_)), "EEE");
+  EXPECT_EQ(Ok({"dump", table_, "--password", "Zweites"}).substr(0, 19), "1   Anna\n2   Berta\n");
+  EXPECT_NE(Ok({"dump", table_, "--password", "Erstes"}).find("3   Carla\n"), std::string::npos);
+  EXPECT_EQ(Ok({"info", table_}).find("mixed"), std::string::npos);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ const std::vector<Command>& AllCommands() {
        "Shows the version byte, the date of the last update, the record count, the\n"
        "record length and every field with its type, width, decimals and offset\n"
        "(its first byte in the record, where byte 0 is the deleted mark).\n"
+       "'encryption' says plain, encrypted, or mixed with the number of records\n"
+       "stored encrypted (an encryption or decryption that stopped part-way).\n"
        "The table is opened read-only."},
       {"create", RunCreate, "create TABLE FIELD...", "create an empty table",
        "Each FIELD is NAME:TYPE[:LENGTH[:DECIMALS]]:\n"
