@@ -155,8 +155,8 @@ TEST_F(OrderTest, NsxTablesOpenTheirTagsWithThem) {
       << "building a listed file again keeps the list";
   std::ifstream list(Path("people.TAG"));
   std::string text(std::istreambuf_iterator<char>(list), {});
-  EXPECT_EQ(text, "NAMES.NTX\n" +
-                      std::filesystem::weakly_canonical(dir_ / "sub").string() + "/PRICES.NTX\n");
+  EXPECT_EQ(text, "NAMES.NTX\nsub/PRICES.NTX\n")
+      << "files in or below the table's directory are listed relative to it";
   ASSERT_EQ(qm_CloseAll(), 1);
 
   ASSERT_GT(qm_UseEx(Path("people.dbf").c_str(), nullptr, QM_SHARED, QM_NSX, 0), 0)

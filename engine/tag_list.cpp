@@ -20,13 +20,13 @@ size_t NameStart(const std::string& path) {
 
 std::string DirectoryOf(const std::string& path) { return path.substr(0, NameStart(path)); }
 
-// How a list names an index file: its name alone when it lies in the
-// table's directory, otherwise its full path.
+// How a list names an index file: relative to the table's directory when it
+// lies in it or below it (so the table moves with its tags), otherwise its
+// full path.
 std::string ListedName(const std::string& tablePath, const std::string& indexPath) {
   std::string index = platform::FullPath(indexPath);
   std::string directory = DirectoryOf(platform::FullPath(tablePath));
-  if (index.size() > directory.size() && index.compare(0, directory.size(), directory) == 0 &&
-      index.find('/', directory.size()) == std::string::npos) {
+  if (index.size() > directory.size() && index.compare(0, directory.size(), directory) == 0) {
     return index.substr(directory.size());
   }
   return index;
