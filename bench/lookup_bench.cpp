@@ -25,7 +25,7 @@
 #include "app/cli/dictionary_choice.h"
 #include "app/lookup/lookup_session.h"
 #include "app/lookup/start_lookup.h"
-#include "app/shell/settings.h"
+#include "app/shell/settings/settings.h"
 #include "platform/code_page.h"
 #include "tables/engine_binding.h"
 #include "tables/orrery_error.h"

@@ -1,7 +1,7 @@
 #include "app/cli/dictionary_choice.h"
 
-#include "app/shell/registry_values.h"
-#include "app/shell/settings_startup.h"
+#include "app/shell/settings/registry_values.h"
+#include "app/shell/settings/settings_startup.h"
 #include "platform/code_page.h"
 #include "tables/orrery_table.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/lookup/dictionary_kind.h"
-#include "app/shell/dictionary_discovery.h"
+#include "app/shell/settings/dictionary_discovery.h"
 
 namespace orrery {
 class TOrreryTable;

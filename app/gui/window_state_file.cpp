@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/shell/wbuch_dialog.h"
+#include "app/shell/forms/wbuch_dialog.h"
 
 namespace rure::gui {
 namespace {

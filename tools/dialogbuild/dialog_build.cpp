@@ -5,8 +5,8 @@
 #include <sstream>
 #include <vector>
 
-#include "app/shell/dialog_language.h"
-#include "app/shell/dialog_text_file.h"
+#include "app/shell/texts/dialog_language.h"
+#include "app/shell/texts/dialog_text_file.h"
 #include "tools/dialogbuild/dialog_table_writer.h"
 #include "tools/dialogbuild/translation_check.h"
 

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/shell/dialog_texts.h"
-#include "app/shell/format_text.h"
-#include "app/shell/german_texts.h"
-#include "app/shell/orrery_dialog_text_table.h"
+#include "app/shell/texts/dialog_texts.h"
+#include "app/shell/texts/format_text.h"
+#include "app/shell/texts/german_texts.h"
+#include "app/shell/texts/orrery_dialog_text_table.h"
 #include "engine/qrd60.h"
 #include "platform/code_page.h"
 #include "platform/test_scratch.h"

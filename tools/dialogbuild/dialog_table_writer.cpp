@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/shell/dialog_language.h"
+#include "app/shell/texts/dialog_language.h"
 #include "engine/qrd60.h"
 #include "platform/paths.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/dialog_text_file.h"
+#include "app/shell/texts/dialog_text_file.h"
 
 namespace rure::dialogbuild {
 

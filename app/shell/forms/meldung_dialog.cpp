@@ -1,0 +1,77 @@
+#include "app/shell/forms/meldung_dialog.h"
+
+#include <QKeyEvent>
+
+#include "app/shell/forms/modal_dialogs.h"
+#include "app/toolkit/ansi_text.h"
+
+namespace rure::shell {
+namespace {
+
+constexpr int kTextTop = 36;
+constexpr int kTextMargin = 12;
+
+// A carriage return (from "&$") breaks the line in a label.
+QString LabelText(const std::string& text) {
+  QString shown = toolkit::FromAnsi(text.substr(0, kMessageLimit));
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
+}  // namespace
+
+TMeldungDialog::TMeldungDialog(QWidget* parent)
+    : TOwnFenster(parent), textLabel_(new QLabel(this)) {
+  setObjectName(QStringLiteral("TMeldungDialog"));
+  textLabel_->setObjectName(QStringLiteral("TextLabel"));
+  textLabel_->setWordWrap(true);
+  helpTopic = 2000;
+  connect(buttonbox, &toolkit::TButtonBar::leftClicked, this, [this] { done(kResultYes); });
+  connect(buttonbox, &toolkit::TButtonBar::rightClicked, this, [this] { done(kResultNo); });
+}
+
+void TMeldungDialog::Prepare(const std::string& text, const std::string& caption, int lines,
+                             bool centred, bool yesNo) {
+  textLabel_->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+  setWindowTitle(toolkit::FromAnsi(caption.substr(0, kMessageLimit)));
+  const int textHeight = qMax(1, lines) * kLineHeight;
+  textLabel_->setGeometry(kTextMargin, kTextTop, kClientWidth - 2 * kTextMargin, textHeight);
+  textLabel_->setText(LabelText(text));
+  setFixedSize(kClientWidth, textHeight + 80);
+  SetButtonLayout(yesNo ? laJaNein : laOk);
+  buttonbox->LeftButton()->setEnabled(yesNo);
+  buttonbox->LeftButton()->setDefault(yesNo);
+  buttonbox->RightButton()->setDefault(!yesNo);
+  (yesNo ? buttonbox->LeftButton() : buttonbox->RightButton())->setFocus();
+}
+
+void TMeldungDialog::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_J:
+    case Qt::Key_Y:
+    case Qt::Key_S:
+    case Qt::Key_O:
+      done(kResultYes);
+      return;
+    case Qt::Key_N:
+    case Qt::Key_Escape:
+      done(kResultNo);
+      return;
+    default:
+      TOwnFenster::keyPressEvent(event);
+  }
+}
+
+int Meldungsfenster(const std::string& text, const std::string& caption, int lines, bool centred,
+                    bool yesNo) {
+  TMeldungDialog dialog;
+  dialog.Prepare(text, caption, lines, centred, yesNo);
+  return RunModal(dialog);
+}
+
+int ShowMessage(int captionNumber, const std::string& text, int lines, bool centred) {
+  return Meldungsfenster(text, Forms().LookupText(captionNumber), lines, centred, false);
+}
+
+}  // namespace rure::shell
