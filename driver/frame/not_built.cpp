@@ -12,12 +12,6 @@
 
 QRD_REFUSE(dbfTrans, WORKAREA*, DBTRANSINFO*)
 QRD_REFUSE(dbfTransRec, WORKAREA*, DBTRANSINFO*)
-QRD_REFUSE(dbfClearQuery, WORKAREA*)
-QRD_REFUSE(dbfSetQuery, WORKAREA*, const char*)
-QRD_REFUSE(dbfTestQuery, WORKAREA*, const char*)
-QRD_REFUSE(dbfQueryCount, WORKAREA*, uint32_t*)
-QRD_REFUSE(dbfSetQueryBit, WORKAREA*, uint16_t, VALUE*)
-QRD_REFUSE(dbfGetQueryBit, WORKAREA*, uint32_t)
 QRD_REFUSE(dbfFilterAlias, WORKAREA*, DBFILTERALIAS*)
 QRD_REFUSE(dbfFilterDlg, WORKAREA*, void*, char*)
 

@@ -14,6 +14,7 @@
 #include "driver/ntx/order_list.h"
 #include "driver/ntx/order_position.h"
 #include "driver/ntx/order_sync.h"
+#include "driver/query/saved_bitmaps.h"
 
 namespace qrd::ntx {
 namespace {
@@ -91,7 +92,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfOrderInfo(WORKAREA* wa, uint16_t item, void* res
   if (!qrd::Prepare(wa, "R")) return 0;
   qrd::dbf::TableState* state = qrd::dbf::StateOf(wa);
   if (state == nullptr) return 0;
-  if (item >= 91) return qrd::RaiseErrorText(qrd::kErrUnsupported, "dbfOrderInfo");
+  if (item >= 91) return qrd::query::SavedBitmapInfo(*state, item, result);
   OrderState* order = CurrentOrder(*state);
   if (order == nullptr && item != kTagName) return 0;
   char* text = static_cast<char*>(result);

@@ -1,0 +1,218 @@
+// The query exports: dbfSetQuery, dbfTestQuery, dbfQueryCount,
+// dbfSetQueryBit, dbfGetQueryBit and dbfClearQuery.
+#include "driver/dbf/record_access.h"
+#include "driver/dbf/table_hooks.h"
+#include "driver/frame/engine_link.h"
+#include "driver/frame/errors.h"
+#include "driver/frame/exports.h"
+#include "driver/frame/preparation.h"
+#include "driver/ntx/order_state.h"
+#include "driver/query/conditions.h"
+#include "driver/query/optimiser.h"
+#include "driver/query/query_state.h"
+
+namespace qrd::query {
+namespace {
+
+dbf::TableState* OpenTable(WORKAREA* wa) {
+  dbf::TableState* state = dbf::StateOf(wa);
+  if (state == nullptr || state->file == nullptr) {
+    RaiseError(kErrWorkArea);
+    return nullptr;
+  }
+  return state;
+}
+
+// Gives a query that no order can answer to the engine, which makes it the
+// area's filter. The table's OEM flag is off during the call.
+void HandOver(dbf::TableState& state, const char* text) {
+  EngineServices* engine = Engine();
+  if (engine == nullptr || engine->queryHandOver == nullptr) return;
+  const bool oem = state.oem;
+  state.oem = false;
+  engine->queryHandOver(text);
+  state.oem = oem;
+}
+
+bool Accumulating(const WORKAREA* wa) {
+  return wa->task != nullptr && wa->task->queryAccumulation != 0;
+}
+
+uint16_t SetQuery(WORKAREA* wa, dbf::TableState& state, const char* text) {
+  expr::CompiledExpr* compiled = CompileCondition(wa, state, text);
+  if (compiled == nullptr) return 0;
+  const bool accumulate = Accumulating(wa);
+  if (!accumulate) {
+    ClearQuery(state);
+    ClearFilter(state);
+  }
+  const uint32_t count = dbf::RecordCount(state);
+  if (!dbf::OrdersOpen(state) || count == 0) {
+    expr::FreeCompiled(compiled);
+    HandOver(state, text);
+    return 1;
+  }
+  dbf::ResetOrderPositions(state);
+  QueryState* q = EnsureQuery(state);
+  if (q == nullptr) {
+    expr::FreeCompiled(compiled);
+    return RaiseError(kErrAllocation);
+  }
+  expr::FreeCompiled(q->expr);
+  q->expr = compiled;
+  FreeBitmap(q->manual);
+  q->hasManual = false;
+
+  Optimised result;
+  if (!Optimise(wa, state, compiled, count, &result)) {
+    ClearQuery(state);
+    return 0;
+  }
+  if (result.level == kNotOptimised) {
+    const bool hadBits = q->hasBits;
+    expr::FreeCompiled(q->expr);
+    q->expr = nullptr;
+    if (!hadBits) ClearQuery(state);
+    HandOver(state, text);
+    // An accumulated bitmap now also needs the condition the engine holds.
+    if (q->hasBits) q->partial = true;
+    return 1;
+  }
+  bool ok = true;
+  if (!q->hasBits) {
+    ok = MakeBitmap(q->bits, count);
+    q->hasBits = ok;
+  }
+  if (ok && q->hasBits && accumulate) {
+    OrInto(q->bits, result.bits);
+    q->partial = q->partial || result.level == kPartlyOptimised;
+  } else if (ok) {
+    ok = CopyBitmap(q->bits, result.bits);
+    q->partial = result.level == kPartlyOptimised;
+  }
+  FreeBitmap(result.bits);
+  if (!ok) {
+    ClearQuery(state);
+    return RaiseError(kErrAllocation);
+  }
+  TestAllZero(q->bits);
+  return 1;
+}
+
+bool ScopeSet(const dbf::TableState& state) {
+  const ntx::OrderState* order = ntx::CurrentOrder(state);
+  return order != nullptr && order->scope != nullptr;
+}
+
+bool HidesDeleted(const WORKAREA* wa) { return wa->task != nullptr && wa->task->deleted != 0; }
+
+// Counts the visible records by walking them, and comes back to the record
+// it started from.
+bool CountByWalking(WORKAREA* wa, dbf::TableState& state, uint32_t* count) {
+  const uint32_t remembered = state.recno;
+  uint32_t visible = 0;
+  bool ok = dbfGoTop(wa) != 0;
+  while (ok && !state.eof) {
+    ++visible;
+    ok = dbfSkipFilter(wa, 1) != 0;
+  }
+  if (remembered > dbf::RecordCount(state)) {
+    dbf::GoPhantom(state);
+  } else if (dbfGo(wa, remembered) == 0) {
+    ok = false;
+  }
+  *count = visible;
+  return ok;
+}
+
+}  // namespace
+}  // namespace qrd::query
+
+using namespace qrd::query;
+
+QRD_EXPORT uint16_t QRD_CALL dbfSetQuery(WORKAREA* wa, const char* text) {
+  if (!qrd::Prepare(wa, "RC")) return 0;
+  qrd::dbf::TableState* state = OpenTable(wa);
+  if (state == nullptr) return 0;
+  return SetQuery(wa, *state, text);
+}
+
+QRD_EXPORT uint16_t QRD_CALL dbfTestQuery(WORKAREA* wa, const char* text) {
+  if (!qrd::Prepare(wa, "RC")) return 0;
+  qrd::dbf::TableState* state = OpenTable(wa);
+  if (state == nullptr) return 0;
+  qrd::expr::CompiledExpr* compiled = CompileCondition(wa, *state, text);
+  if (compiled == nullptr) return 0;
+  uint16_t level = kNotOptimised;
+  if (qrd::dbf::OrdersOpen(*state)) {
+    Optimised result;
+    if (Optimise(wa, *state, compiled, qrd::dbf::RecordCount(*state), &result)) {
+      level = result.level;
+    }
+    FreeBitmap(result.bits);
+    qrd::dbf::ResetOrderPositions(*state);
+  }
+  qrd::expr::FreeCompiled(compiled);
+  return level;
+}
+
+QRD_EXPORT uint16_t QRD_CALL dbfQueryCount(WORKAREA* wa, uint32_t* count) {
+  if (!qrd::Prepare(wa, "C")) return 0;
+  qrd::dbf::TableState* state = OpenTable(wa);
+  if (state == nullptr || count == nullptr) return 0;
+  const uint32_t records = qrd::dbf::RecordCount(*state);
+  if (records == 0) {
+    *count = 0;
+    return 1;
+  }
+  QueryState* q = QueryOf(*state);
+  if (q != nullptr && q->hasBits && !q->partial && state->filter == nullptr &&
+      !HidesDeleted(wa) && !ScopeSet(*state)) {
+    *count = CountBits(q->bits, records);
+    return 1;
+  }
+  return CountByWalking(wa, *state, count) ? 1 : 0;
+}
+
+QRD_EXPORT uint16_t QRD_CALL dbfSetQueryBit(WORKAREA* wa, uint16_t set, VALUE* value) {
+  qrd::dbf::TableState* state = OpenTable(wa);
+  if (state == nullptr || value == nullptr) return 0;
+  const uint32_t records = qrd::dbf::RecordCount(*state);
+  const int32_t recno = value->data.i32;
+  if (recno < 1 || static_cast<uint32_t>(recno) > records) {
+    return qrd::RaiseError(qrd::kErrRecordNumber);
+  }
+  qrd::dbf::ResetOrderPositions(*state);
+  QueryState* q = EnsureQuery(*state);
+  if (q == nullptr) return qrd::RaiseError(qrd::kErrAllocation);
+  if (!q->hasManual) {
+    if (!MakeBitmap(q->manual, records)) return qrd::RaiseError(qrd::kErrAllocation);
+    q->hasManual = true;
+  }
+  if (set != 0) {
+    if (!SetBit(q->manual, static_cast<uint32_t>(recno))) return qrd::RaiseError(qrd::kErrAllocation);
+  } else {
+    ClearBit(q->manual, static_cast<uint32_t>(recno));
+  }
+  if (!CopyBitmap(q->bits, q->manual)) {
+    q->hasBits = false;
+    return qrd::RaiseError(qrd::kErrAllocation);
+  }
+  q->hasBits = true;
+  return 1;
+}
+
+QRD_EXPORT uint16_t QRD_CALL dbfGetQueryBit(WORKAREA* wa, uint32_t recno) {
+  qrd::dbf::TableState* state = OpenTable(wa);
+  if (state == nullptr) return 0;
+  const uint32_t records = qrd::dbf::RecordCount(*state);
+  if (recno < 1 || recno > records) return qrd::RaiseError(qrd::kErrRecordNumber);
+  const QueryState* q = QueryOf(*state);
+  return q != nullptr && q->hasBits && TestBit(q->bits, recno) ? 1 : 0;
+}
+
+QRD_EXPORT uint16_t QRD_CALL dbfClearQuery(WORKAREA* wa) {
+  qrd::dbf::TableState* state = qrd::dbf::StateOf(wa);
+  if (state != nullptr) ClearQuery(*state);
+  return 1;
+}
