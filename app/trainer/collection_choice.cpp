@@ -1,0 +1,73 @@
+#include "app/trainer/collection_choice.h"
+
+#include "app/trainer/trainer_tables.h"
+
+namespace rure::trainer {
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+void CollectionChoice::Shown() {
+  chosenLesson_ = 0;
+  SelectCollection(file_);
+}
+
+void CollectionChoice::SelectCollection(const std::string& file) {
+  file_ = file;
+  slots_.Clear();
+  target_ = TakeOverTarget{};
+  target_.folder = WithFolderSeparator(folder_);
+  if (file.empty()) return;
+  target_.headerPath = target_.folder + file + ".lvh";
+  target_.header = ReadCollectionHeader(target_.headerPath);
+  if (!target_.header.Valid()) return;
+  slots_ = LoadLessons(folder_, target_.header.LessonTableName());
+  target_.listedLessons = slots_.Filled(target_.header.LessonCount());
+}
+
+std::optional<Notice> CollectionChoice::NewLessonRefusal() const {
+  if (target_.header.LessonCount() >= kMaxLessons) {
+    return Notice{kTextLessonsFull, 2, /*centred=*/false};
+  }
+  return std::nullopt;
+}
+
+std::optional<Notice> CollectionChoice::LessonNameRefusal(const std::string& name) const {
+  const std::string trimmed = Trimmed(name);
+  if (trimmed.empty()) return Notice{kTextLessonNameEmpty, 1};
+  for (const LessonSlot& lesson : target_.listedLessons) {
+    if (Trimmed(lesson.name) == trimmed) return Notice{kTextLessonNameTaken, 2};
+  }
+  return std::nullopt;
+}
+
+int CollectionChoice::AddLesson(const std::string& name) {
+  CollectionHeader& header = target_.header;
+  const int number = NewLessonNumber(slots_, header.LessonCount());
+  if (number == 0) return 0;
+  header.SetLessonCount(header.LessonCount() + 1);
+  LessonSlot& slot = slots_[number];
+  slot.number = number;
+  slot.name = Trimmed(name).substr(0, kLessonNameLength);
+  slot.boxes = {};
+  header.MarkLesson(number);
+  target_.listedLessons.push_back(slot);
+  target_.lessonsAdded = true;
+  return number;
+}
+
+std::optional<Notice> CollectionChoice::Confirm(int selectedLesson) {
+  chosenLesson_ = 0;
+  if (!file_.empty() && target_.header.WriteProtected()) return Notice{};
+  if (file_.empty() || selectedLesson == 0) return Notice{kTextChooseLesson, 2};
+  chosenLesson_ = selectedLesson;
+  return std::nullopt;
+}
+
+}  // namespace rure::trainer
