@@ -144,6 +144,7 @@ uint16_t Append(WORKAREA* wa, TableState& state, uint16_t mode) {
 
   uint16_t result = kAppended;
   if (keep && OrdersOpen(state) && !InsertAppendedKeys(wa, state)) {
+    WithdrawAppendedRecord(state, recno);
     if (mode <= kQuietMode) {
       RaiseError(kErrOrderKeyInsert);
     } else {

@@ -35,6 +35,9 @@ void GoPhantom(TableState& state);
 // Free the field array, the record buffers and the state itself, and clear
 // the work area's table-state field. Files must already be closed.
 void DiscardTableState(WORKAREA* wa);
+// Takes away record recno, just appended, whose keys could not all be added
+// (the orders have taken theirs out again) and goes to the phantom record.
+void WithdrawAppendedRecord(TableState& state, uint32_t recno);
 // Fill the current record buffer with spaces.
 void BlankRecord(TableState& state);
 

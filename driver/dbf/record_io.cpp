@@ -43,6 +43,26 @@ bool BuildStoredImage(WORKAREA* wa, TableState& state) {
 
 }  // namespace
 
+// An appended record whose keys could not all be added goes again, so that
+// an append happens whole or not at all: the last record of an exclusive
+// table is cut off; on a shared table, where others may have appended after
+// it, it is stored deleted.
+void WithdrawAppendedRecord(TableState& state, uint32_t recno) {
+  state.cachedCount = -1;
+  if (!state.shared && recno == RecordCount(state)) {
+    TruncateWithEndMarker(state.file, RecordPosition(state, recno));
+  } else {
+    const uint8_t status = IsEncryptedStatus(state.writeImage[0]) ? kStatusEncryptedDeleted
+                                                                  : kStatusDeleted;
+    WriteExactly(state.file, RecordPosition(state, recno), &status, 1);
+  }
+  state.cachedCount = -1;
+  RecordCount(state);
+  state.headerOwed = true;
+  state.modified = true;
+  GoPhantom(state);
+}
+
 bool ReadRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
   if (OrdersOpen(state) && !ReleaseOrders(wa, state)) return false;
   if (!state.eof) {
@@ -96,7 +116,10 @@ bool WriteRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
 
   bool keysOk = !ordersOpen || UpdateOrderKeys(wa, state, appendPending);
   state.appendPending = 0;
-  if (!keysOk) return false;
+  if (!keysOk) {
+    if (appendPending) WithdrawAppendedRecord(state, recno);
+    return false;
+  }
   if (QueryBitmapActive(state)) RefreshQueryBit(wa, state);
   return true;
 }

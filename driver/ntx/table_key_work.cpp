@@ -1,6 +1,7 @@
 #include "driver/ntx/table_key_work.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "driver/expr/expression.h"
@@ -54,6 +55,20 @@ bool AddCurrentKey(OrderState& order, const uint8_t* key, uint32_t recno) {
   return KeyAdd(order, key, recno, true) >= 0;
 }
 
+// Takes the keys of an append that failed in some order out of the orders
+// that took them, so that no key leads to a record that is withdrawn.
+void WithdrawAddedKeys(dbf::TableState& state, uint32_t recno,
+                       std::vector<std::pair<OrderState*, std::vector<uint8_t>>>& added) {
+  for (auto& [order, key] : added) {
+    SetCurrentOrder(state, order);
+    WaitForOrderLock(*order);
+    if (Refresh(*order) < 0) continue;
+    order->keyNumber = 0;
+    KeyDelete(*order, key.data(), recno);
+    Flush(*order);
+  }
+}
+
 }  // namespace
 
 bool ReleaseTableOrders(dbf::TableState& state) { return FlushAllOrders(state) == 0; }
@@ -69,7 +84,9 @@ bool CommitKeyWork(WORKAREA*, dbf::TableState& state, bool appendPending) {
   OrderState* previous = CurrentOrder(state);
   bool ok = true;
   const uint32_t recno = state.recno;
-  for (OrderState* order = FirstOrder(state); order != nullptr; order = order->next) {
+  std::vector<std::pair<OrderState*, std::vector<uint8_t>>> added;
+  for (OrderState* order = FirstOrder(state); order != nullptr && (ok || !appendPending);
+       order = order->next) {
     SetCurrentOrder(state, order);
     WaitForOrderLock(*order);
     if (Refresh(*order) < 0) {
@@ -89,10 +106,13 @@ bool CommitKeyWork(WORKAREA*, dbf::TableState& state, bool appendPending) {
       if (!AddCurrentKey(*order, newKey.data(), recno)) {
         RaiseError(kErrOrderKeyInsert);
         ok = false;
+      } else if (appendPending) {
+        added.emplace_back(order, newKey);
       }
     }
     if (Flush(*order) < 0) ok = false;
   }
+  if (!ok && appendPending) WithdrawAddedKeys(state, recno, added);
   SetCurrentOrder(state, previous);
   return ok;
 }
@@ -100,15 +120,19 @@ bool CommitKeyWork(WORKAREA*, dbf::TableState& state, bool appendPending) {
 bool AppendKeyWork(WORKAREA*, dbf::TableState& state) {
   OrderState* previous = CurrentOrder(state);
   bool ok = true;
-  for (OrderState* order = FirstOrder(state); order != nullptr; order = order->next) {
+  std::vector<std::pair<OrderState*, std::vector<uint8_t>>> added;
+  for (OrderState* order = FirstOrder(state); order != nullptr && ok; order = order->next) {
     SetCurrentOrder(state, order);
     WaitForOrderLock(*order);
     std::vector<uint8_t> key(order->geometry.keySize);
     if (!BuildKey(*order, key.data()) || !AddCurrentKey(*order, key.data(), state.recno)) {
       ok = false;
+    } else {
+      added.emplace_back(order, std::move(key));
     }
   }
   if (FlushAllOrders(state) < 0) ok = false;
+  if (!ok) WithdrawAddedKeys(state, state.recno, added);
   SetCurrentOrder(state, previous);
   return ok;
 }

@@ -17,13 +17,16 @@ bool TableOrdersNeedUpdate(const dbf::TableState& state);
 // Record write: in every order, replaces the key of the old image
 // (state.oldImage) by the key of the record buffer, also when only the
 // answer of an order's FOR condition changed. appendPending: the record has
-// no keys yet. False when a key could not be inserted (4750
-// raised) or an order could not be locked.
+// no keys yet; when one order cannot take its key, the orders after it are
+// left alone and the keys the orders before it took are deleted again, so
+// that the caller can withdraw the record. False when a key could not be
+// inserted (4750 raised) or an order could not be locked.
 bool CommitKeyWork(WORKAREA* wa, dbf::TableState& state, bool appendPending);
 
 // Append with contents: adds the new record's key to every order. False
 // when some order failed with an error (the caller reports 4750 or makes
-// the append's result 4).
+// the append's result 4); the keys the orders before it took are deleted
+// again, so that the caller can withdraw the record.
 bool AppendKeyWork(WORKAREA* wa, dbf::TableState& state);
 
 // Table close: closes every order.

@@ -24,9 +24,15 @@ bool Store(const PendingValue& pending) {
 }
 
 // A record whose values could not all be stored is marked deleted, so that
-// no half-filled record shows up as data ('qrd recall' brings it back).
+// no half-filled record shows up as data ('qrd recall' brings it back). A
+// record whose keys could not all be added is gone already: the table
+// withdrew it.
 void WithdrawRecord() {
   const int32_t recno = qm_RecNo();
+  if (qm_Eof() != 0) {
+    std::fprintf(stderr, "no record was appended\n");
+    return;
+  }
   qm_ClearError();
   if (qm_Delete() != 0 && qm_Commit() != 0 && !EngineFailed()) {
     std::fprintf(stderr, "record %d was appended incompletely and is marked deleted\n", recno);
