@@ -90,7 +90,9 @@ int ScopeLast(OrderState& order) {
     if (steps == 0) return RaiseError(kErrOrderPageRead), -1;
     const int64_t moved = Skip(order, 1);
     if (moved == -1) return -1;
-    if (moved == 0) return 0;
+    // The last key of the order is the scope's last key; a skip that
+    // found no further key leaves the position beyond it.
+    if (moved == 0) return LastKey(order);
   }
   while (EntryAgainstScope(order) > 0) {
     const int64_t moved = Skip(order, -1);
