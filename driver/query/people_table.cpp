@@ -114,12 +114,13 @@ std::vector<uint32_t> PeopleModel::Visible(int order) const {
   return out;
 }
 
-uint16_t CreatePeopleTable(WORKAREA* wa, const std::string& path) {
+uint16_t CreatePeopleTable(WORKAREA* wa, const std::string& path, const char* alias) {
   return dbf::testing::CreateTable(wa, path,
                                    {dbf::testing::Char("NAME", kNameLength),
                                     dbf::testing::Numeric("NUM", 6, 1),
                                     {"BORN", kTypeDayNumber, 'D', 8, 0},
-                                    {"FLAG", kTypeLogical, 'L', 1, 0}});
+                                    {"FLAG", kTypeLogical, 'L', 1, 0}},
+                                   alias);
 }
 
 uint16_t CreatePeopleOrder(WORKAREA* wa, const std::string& dir, const OrderDef& def) {

@@ -79,7 +79,7 @@ class PeopleModel {
 };
 
 // Table operations through the exports.
-uint16_t CreatePeopleTable(WORKAREA* wa, const std::string& path);
+uint16_t CreatePeopleTable(WORKAREA* wa, const std::string& path, const char* alias = "PEOPLE");
 uint16_t CreatePeopleOrder(WORKAREA* wa, const std::string& dir, const OrderDef& def);
 uint16_t AppendRow(WORKAREA* wa, const Row& row);
 uint16_t PutName(WORKAREA* wa, const std::string& name);
