@@ -52,6 +52,7 @@ namespace orrery {
   X(const char*, qm_Alias, (int32_t area))                                    \
   X(int32_t, qm_GetRecord, (char* buffer))                                    \
   X(int32_t, qm_PutRecord, (const char* buffer))                              \
+  X(int32_t, qm_BlobType, (const char* name))                                 \
   X(int32_t, qm_GetBlobLength, (const char* name))                            \
   X(int32_t, qm_GetBlob, (const char* name, void* buffer, int32_t size))      \
   X(char*, qm_GetMemo, (const char* name, int32_t wrapWidth))                 \

@@ -502,3 +502,34 @@ TEST_F(OrreryTableTest, ScrollEventsSurroundEachMove) {
 
 }  // namespace
 }  // namespace orrery::testing
+
+namespace orrery::testing {
+namespace {
+
+TEST_F(OrreryTableTest, AMemoFieldHoldingASmallBlobReadsAsItsBytes) {
+  static const QmFieldDef kFields[] = {{"NR", 'N', 4, 0}, {"DATA", 'M', 10, 0}};
+  ASSERT_GT(qm_Create(Path("blobs.dbf").c_str(), nullptr, 2, kFields, QM_NSX), 0) << qm_ErrorText();
+  std::string bytes = "RIFF";
+  for (int i = 0; i < 300; ++i) bytes.push_back(static_cast<char>(i % 7));  // zero bytes too
+  ASSERT_EQ(qm_AppendBlank(), 1);
+  ASSERT_EQ(qm_Replace("DATA", 3072, "a memo text"), 1);
+  ASSERT_EQ(qm_AppendBlank(), 1);
+  ASSERT_EQ(qm_PutBlob("DATA", bytes.data(), static_cast<int32_t>(bytes.size())),
+            static_cast<int32_t>(bytes.size()));
+  ASSERT_EQ(qm_Commit(), 1);
+  ASSERT_EQ(qm_Close(), 1);
+
+  TOrreryTable table;
+  table.SetDatabaseName(dir_.string());
+  table.SetTableName("blobs.dbf");
+  table.SetTableType(TOrreryTableType::ttQMNSX);
+  table.SetReadOnly(true);
+  table.Open();
+  table.First();
+  EXPECT_EQ(table.BlobContent(table.FieldByName("DATA")), "a memo text");
+  table.Next();
+  EXPECT_EQ(table.BlobContent(table.FieldByName("DATA")), bytes);
+}
+
+}  // namespace
+}  // namespace orrery::testing

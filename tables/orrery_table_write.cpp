@@ -161,12 +161,15 @@ std::string TOrreryTable::ReadContent(const EngineApi& engine, const TOrreryFiel
   engine.qm_Go(bookmark_);
   const char* name = field.name_.c_str();
   const bool memo = field.kind_ == FieldKind::kMemo;
+  // A memo field may hold a picture or another blob instead of a text: it
+  // reads as its bytes, whatever its size.
+  const bool holdsBlob = memo && engine.qm_BlobType(name) > 0;
   // The text of a memo in an NTX table gives its length; everything else
   // asks the engine.
-  const bool lengthFromText = memo && tableType_ == TOrreryTableType::ttQMNTX;
+  const bool lengthFromText = memo && !holdsBlob && tableType_ == TOrreryTableType::ttQMNTX;
   const int32_t length = lengthFromText ? 0 : engine.qm_GetBlobLength(name);
   std::string content;
-  if (memo && (lengthFromText || length < kLongestMemoText)) {
+  if (memo && !holdsBlob && (lengthFromText || length < kLongestMemoText)) {
     char* text = engine.qm_GetMemo(name, 0);
     if (text != nullptr) content = text;
     engine.qm_MemDealloc(text);

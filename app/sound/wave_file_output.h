@@ -1,0 +1,31 @@
+// An output that plays into memory instead of a sound card: the clips it is
+// given are kept one after another, each reported as played at once, and
+// can be written as one 16-bit PCM WAVE file (the terminal's --audio-out).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/sound/sound_output.h"
+
+namespace rure::sound {
+
+class WaveFileOutput : public SoundOutput {
+ public:
+  bool DeviceAvailable() override { return true; }
+  void SetEvents(OutputEvents events) override { events_ = std::move(events); }
+  // Appends the clip. A clip whose rate or channel count differs from the
+  // first one's is refused (and so skipped by the player).
+  bool Start(const PcmClip& clip, uint64_t clipNumber) override;
+  void Stop() override {}
+
+  const PcmClip& Recorded() const { return recorded_; }
+  // Writes what was played; an empty text on success, else the problem.
+  std::string WriteFile(const std::string& path) const;
+
+ private:
+  OutputEvents events_;
+  PcmClip recorded_;
+};
+
+}  // namespace rure::sound
