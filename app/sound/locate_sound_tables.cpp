@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "app/lookup/text_trim.h"
-#include "app/shell/format_text.h"
-#include "app/shell/registry_values.h"
+#include "app/shell/texts/format_text.h"
+#include "app/shell/settings/registry_values.h"
 #include "app/sound/sound_table.h"
-#include "app/shell/settings_text.h"
+#include "app/shell/settings/settings_text.h"
 #include "platform/drive_map.h"
 #include "platform/paths.h"
 #include "platform/profile.h"

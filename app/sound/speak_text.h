@@ -23,7 +23,7 @@ struct SpeechContext {
   orrery::TOrreryTable* motherSoundTable = nullptr;   // side 1; null or closed: no sound
   orrery::TOrreryTable* foreignSoundTable = nullptr;  // side 2
   SoundPlayer* player = nullptr;
-  bool liveSynthesis = true;  // the setting `LiveSpeech`
+  bool liveSynthesis = true;  // the setting `LiveSpeech` (Settings::liveSpeech)
 
   orrery::TOrreryTable* SoundTable(lookup::Side side) const {
     return side == lookup::Side::kMother ? motherSoundTable : foreignSoundTable;
@@ -31,9 +31,6 @@ struct SpeechContext {
   // Whether the side's sound table is open.
   bool SideHasSound(lookup::Side side) const;
 };
-
-// The registry value of the live-synthesis setting (yes/no, default yes).
-inline constexpr const char* kLiveSpeechValue = "LiveSpeech";
 
 // The column of a result line ("left|right|word type") that holds the
 // side's language: the left one when the search side is `side`.

@@ -29,6 +29,7 @@ struct Settings {
   bool latGen = false;                    // `LatGen`: Latin alternative forms
   bool save = true;                       // `Save`: the notice when the program ends
   bool sound = true;                      // `Sound`: the notice about missing speech output
+  bool liveSpeech = true;                 // `LiveSpeech`: words without a recording are spoken by synthesis
   std::string fontName = "Tahoma";        // `Fontname`: font of the result list
   int32_t fontSize = 8;                   // `Fontsize`
   char languageLetter = 'D';              // first character of `GLC`: the dialog language

@@ -21,6 +21,7 @@ constexpr std::array kTable = {
     RegistrySetting{"LatGen", &Settings::latGen, kOnSave},
     RegistrySetting{"Save", &Settings::save, kOnSave},
     RegistrySetting{"Sound", &Settings::sound, kOnSave},
+    RegistrySetting{"LiveSpeech", &Settings::liveSpeech, kOnSave},
     RegistrySetting{"Fontname", &Settings::fontName, kOnSave},
     RegistrySetting{"Fontsize", &Settings::fontSize, kOnSave},
     RegistrySetting{"GLC", &Settings::languageLetter, kOnSave},
