@@ -143,7 +143,8 @@ uint16_t Append(WORKAREA* wa, TableState& state, uint16_t mode) {
   if (state.appendPending != 0) state.hot = true;
 
   uint16_t result = kAppended;
-  if (keep && OrdersOpen(state) && !InsertAppendedKeys(wa, state)) {
+  if (keep && OrdersOpen(state) &&
+      (!SettleBeforeKeys(state) || !InsertAppendedKeys(wa, state))) {
     WithdrawAppendedRecord(state, recno);
     if (mode <= kQuietMode) {
       RaiseError(kErrOrderKeyInsert);

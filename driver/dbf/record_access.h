@@ -35,6 +35,10 @@ void GoPhantom(TableState& state);
 // Free the field array, the record buffers and the state itself, and clear
 // the work area's table-state field. Files must already be closed.
 void DiscardTableState(WORKAREA* wa);
+// Writes the changed blocks of the memo file, then of the table file, to the
+// system: done before keys are added, so that no key reaches the index file
+// ahead of its record. False after raising an error.
+bool SettleBeforeKeys(TableState& state);
 // Takes away record recno, just appended, whose keys could not all be added
 // (the orders have taken theirs out again) and goes to the phantom record.
 void WithdrawAppendedRecord(TableState& state, uint32_t recno);

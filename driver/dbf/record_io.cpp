@@ -4,6 +4,7 @@
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"
 #include "driver/dbf/table_io.h"
+#include "driver/files/file_layer.h"
 #include "driver/frame/errors.h"
 
 namespace qrd::dbf {
@@ -63,6 +64,11 @@ void WithdrawAppendedRecord(TableState& state, uint32_t recno) {
   GoPhantom(state);
 }
 
+bool SettleBeforeKeys(TableState& state) {
+  if (state.memo != nullptr && !files::Flush(state.memo, false)) return false;
+  return files::Flush(state.file, false);
+}
+
 bool ReadRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
   if (OrdersOpen(state) && !ReleaseOrders(wa, state)) return false;
   if (!state.eof) {
@@ -113,6 +119,10 @@ bool WriteRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
   }
   if (!appendPending) UnlockRecord(state, recno);
   state.recno = recno;
+  // The memo blocks, then the record reach the file before any key that
+  // leads to them: a crash in between leaves a record without its key (which
+  // a rebuild adds), never a key without its record.
+  if (ordersOpen && !SettleBeforeKeys(state)) return false;
 
   bool keysOk = !ordersOpen || UpdateOrderKeys(wa, state, appendPending);
   state.appendPending = 0;

@@ -6,9 +6,11 @@
 
 #include "driver/dbf/number_format.h"
 #include "driver/dbf/record_access.h"
+#include "driver/frame/errors.h"
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/key_compare.h"
 #include "driver/ntx/key_search.h"
+#include "driver/ntx/ntx_errors.h"
 #include "driver/ntx/ntx_page.h"
 #include "driver/ntx/order_navigation.h"
 #include "driver/ntx/order_sync.h"
@@ -140,7 +142,17 @@ uint16_t SeekInOrder(OrderState& order, VALUE* value) {
 
   const uint8_t* entry = CurrentEntry(order);
   if (entry == nullptr) return notFound(1);
+  const std::vector<uint8_t> entryKey(ItemKey(entry), ItemKey(entry) + keySize);
   if (!GoToRecordOf(wa, state, ItemRecno(entry))) return notFound(0);
+  // A key must lead to a record with that key. An index written ahead of
+  // its table (a crash between the two) may hold a key whose record number
+  // now names another record: that is a damaged index, not a find.
+  std::vector<uint8_t> landedKey(static_cast<size_t>(keySize));
+  if (!BuildKey(order, landedKey.data())) return notFound(0);
+  if (landedKey != entryKey) {
+    RaiseErrorText(kErrOrderKeyPointer, order.path);
+    return notFound(0);
+  }
   value->empty = 1;
   state.eof = false;
   state.found = !(r == kSearchGreater && softSeek);
