@@ -290,6 +290,40 @@ QM_API int32_t qm_IsEncrypted(int32_t currentRecord);
 // The driver's name; returns its length, or -1 when no driver can be loaded.
 QM_API int32_t qm_SysName(char* buffer, int32_t size);
 
+// Queries: a condition answered from the table's open orders as a bitmap
+// of records, which then decides which records qm_GoTop, qm_GoBottom,
+// qm_Skip and qm_Seek reach. Each comparison of an order's key expression
+// with a constant (= == <> # != < <= > >= $ LIKE) is answered by walking
+// that order's keys; .AND., .OR. and .NOT. combine the answers. Parts no
+// order answers are evaluated record by record; a condition no order
+// answers at all becomes the table's filter. An order with a FOR condition
+// or a unique order holds no key for some records and answers nothing.
+//
+// Sets the query (replacing the query and the filter, unless accumulation
+// is on: then the new records are added to the query's). Returns 1, or 0
+// when the condition does not compile (6800) or is not logical (7800); the
+// previous query then stays.
+QM_API int32_t qm_SetQuery(const char* condition);
+// How far the orders answer a condition, without setting it: 0 not at all,
+// 1 partly, 2 fully; -1 on failure (6800, 7800).
+QM_API int32_t qm_TestQuery(const char* condition);
+// The number of records visible through the query, the filter and the
+// deleted setting; -1 on failure.
+QM_API int32_t qm_QueryCount();
+// Sets (on nonzero) or clears record recno's bit: the bits set this way
+// become the query. Returns 1, or 0 for a record number outside the table
+// (3100).
+QM_API int32_t qm_SetQueryBit(int32_t recno, int32_t on);
+// Record recno's bit in the query: 1 set, 0 clear or no query; -1 for a
+// record number outside the table (3100).
+QM_API int32_t qm_GetQueryBit(int32_t recno);
+// Removes the query: every record is visible again as far as the filter
+// and the deleted setting allow. Returns 1.
+QM_API int32_t qm_ClearQuery();
+// On: qm_SetQuery adds to the current query instead of replacing it.
+// Returns the previous setting.
+QM_API int32_t qm_SetQueryAccumulate(int32_t on);
+
 // Keys built by the caller: the NTX driver refuses both with error 8150.
 QM_API int32_t qm_KeyAdd(const char* key);
 QM_API int32_t qm_KeyDrop(const char* key);

@@ -6,6 +6,7 @@
 #include "engine/errors.h"
 #include "engine/field_services.h"
 #include "engine/memory.h"
+#include "engine/query_calls.h"
 #include "engine/task_context.h"
 
 namespace qm {
@@ -57,6 +58,10 @@ EngineServices MakeServices() {
   services.memoText = MemoTextService;
   services.descendKey = DescendKeyService;
   services.stringById = StringById;
+  services.filterInstall = FilterInstallService;
+  services.filterCount = FilterCountService;
+  services.filterOptimisation = FilterOptimisationService;
+  services.queryHandOver = QueryHandOverService;
   return services;
 }
 

@@ -29,21 +29,23 @@ struct EngineServices {
   const char*(QRD_CALL* fieldType)(const char* fieldName);
   // 7: the current value of a field as text.
   const char*(QRD_CALL* fieldText)(const char* fieldName);
-  // 8: filter builder: install a filter text (null removes it).
-  GenericService filterInstall;
+  // 8: filter builder: install a filter text on the current area as a query
+  // (null removes the query and the filter); nonzero when one was installed.
+  int32_t(QRD_CALL* filterInstall)(const char* text);
   // 9: the name of field number n of the current area.
   const char*(QRD_CALL* fieldNameByNumber)(uint16_t number, int32_t zero);
   // 10: key expression of the engine's current order.
   const char*(QRD_CALL* keyExpression)();
   // 11: order text read by set scope; empty means no scope condition.
   const char*(QRD_CALL* orderText)();
-  // 12: filter builder: record count of the installed filter.
-  GenericService filterCount;
+  // 12: filter builder: number of records the installed filter selects.
+  int32_t(QRD_CALL* filterCount)();
   // 13: logical value of a field, nonzero for true.
   int32_t(QRD_CALL* logicalField)(const char* fieldName);
   GenericService reserved14;
-  // 15: filter builder: optimisation level of an expression.
-  GenericService filterOptimisation;
+  // 15: filter builder: optimisation level of an expression (0 none, 1
+  // partial, 2 full).
+  int32_t(QRD_CALL* filterOptimisation)(const char* text);
   // 16: order status.
   uint16_t(QRD_CALL* orderStatus)();
   // 17: the calling task's context.
