@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -57,6 +59,49 @@ std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_
   return best;
 }
 
+// Names found by a scan, by the path as it was asked for: the next request
+// for the same component checks the remembered name with one lstat instead
+// of reading the directory again. An entry that no longer exists is dropped.
+class ScanMemory {
+ public:
+  std::optional<std::string> Find(const std::string& asked) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = names_.find(asked);
+    if (it == names_.end()) return std::nullopt;
+    return it->second;
+  }
+  void Remember(const std::string& asked, const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    names_[asked] = name;
+  }
+  void Forget(const std::string& asked) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    names_.erase(asked);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::string> names_;
+};
+
+ScanMemory& Scans() {
+  static ScanMemory memory;
+  return memory;
+}
+
+// The existing name of `part` in `dir` when it differs only in case: first
+// the name a previous scan found, then a scan of the directory.
+std::optional<std::string> MatchIgnoringCase(const std::string& dir, const std::string& part) {
+  const std::string asked = Join(dir, part);
+  if (std::optional<std::string> known = Scans().Find(asked)) {
+    if (Exists(Join(dir, *known))) return known;
+    Scans().Forget(asked);
+  }
+  std::optional<std::string> match = FindIgnoringCase(dir, part);
+  if (match) Scans().Remember(asked, *match);
+  return match;
+}
+
 std::string CurrentDirectory() {
   std::vector<char> buffer(4096);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -86,13 +131,26 @@ std::string ResolvePath(std::string_view path) {
     base = "/";
   }
 
+  const std::vector<std::string> parts = SplitComponents(rest);
+  const bool trailingSlash = !rest.empty() && rest.back() == '/';
+  auto withTrailingSlash = [trailingSlash](std::string resolved) {
+    if (trailingSlash && !resolved.empty() && resolved.back() != '/') resolved += '/';
+    return resolved;
+  };
+
+  // The usual case first: the path exists as it is spelled, and one lstat
+  // tells so. Directories are read only for components that are missing.
+  std::string exact = base;
+  for (const std::string& part : parts) exact = Join(exact, part);
+  if (!parts.empty() && Exists(exact)) return withTrailingSlash(std::move(exact));
+
   std::string resolved = base;
   bool parentExists = true;
-  for (const std::string& part : SplitComponents(rest)) {
+  for (const std::string& part : parts) {
     std::string name = part;
     if (parentExists && part != "." && part != "..") {
       if (!Exists(Join(resolved, part))) {
-        std::optional<std::string> match = FindIgnoringCase(resolved, part);
+        std::optional<std::string> match = MatchIgnoringCase(resolved, part);
         if (match) {
           name = *match;
         } else {
@@ -102,9 +160,7 @@ std::string ResolvePath(std::string_view path) {
     }
     resolved = Join(resolved, name);
   }
-  bool trailingSlash = !rest.empty() && rest.back() == '/';
-  if (trailingSlash && !resolved.empty() && resolved.back() != '/') resolved += '/';
-  return resolved;
+  return withTrailingSlash(std::move(resolved));
 }
 
 std::string FullPath(std::string_view path) {

@@ -66,6 +66,15 @@ TEST_F(PathsTest, MatchesEachComponentIgnoringCase) {
   }
 }
 
+TEST_F(PathsTest, AFolderRenamedAfterAScanIsFoundUnderItsNewName) {
+  const std::string asked = dir_.string() + "/DATA/INHALT.DBF";
+  EXPECT_EQ(ResolvePath(asked), In("data/inhalt.dbf"));
+  fs::rename(dir_ / "data", dir_ / "Data");
+  EXPECT_EQ(ResolvePath(asked), In("Data/inhalt.dbf"));
+  fs::rename(dir_ / "Data", dir_ / "DATA");
+  EXPECT_EQ(ResolvePath(asked), In("DATA/inhalt.dbf"));
+}
+
 TEST_F(PathsTest, RelativePathsStayRelative) {
   std::string old = fs::current_path();
   ASSERT_EQ(chdir(dir_.c_str()), 0);

@@ -1,4 +1,17 @@
-// rureredaded: for now the lookup from the terminal (see lookup_arguments.h).
-#include "app/cli/command_line_lookup.h"
+// rureredaded: the dictionary. With terminal options (--lookup, --reverse,
+// --help, see lookup_arguments.h) it answers on the terminal without loading
+// Qt; otherwise it loads the window program and runs it.
+#include <string>
+#include <vector>
 
-int main(int argc, char** argv) { return rure::cli::RunCommandLineLookup(argc, argv); }
+#include "app/cli/command_line_lookup.h"
+#include "app/cli/lookup_arguments.h"
+#include "app/cli/window_program.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (rure::cli::WantsCommandLineLookup(arguments)) {
+    return rure::cli::RunCommandLineLookup(argc, argv);
+  }
+  return rure::cli::RunWindowProgram(argc, argv);
+}
