@@ -26,6 +26,7 @@ int RunSeek(const CommandArgs& args);
 int RunCheck(const CommandArgs& args);
 int RunEncrypt(const CommandArgs& args);
 int RunDecrypt(const CommandArgs& args);
+int RunQuery(const CommandArgs& args);
 
 struct Command {
   std::string_view name;

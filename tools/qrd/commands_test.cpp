@@ -410,4 +410,36 @@ TEST_F(QrdCommandTest, HelpAndUnknownCommands) {
   EXPECT_NE(result.err.find("Usage: qrd"), std::string::npos);
 }
 
+TEST_F(QrdCommandTest, QueryReportsOptimisationAndCount) {
+  CreatePeopleTable();
+  for (const char* row : {"NAME=ANNA PRICE=4", "NAME=BERT PRICE=9", "NAME=CARL PRICE=4",
+                          "NAME=DORA PRICE=7"}) {
+    std::vector<std::string> args = {"append", table_};
+    std::string text = row;
+    args.push_back(text.substr(0, text.find(' ')));
+    args.push_back(text.substr(text.find(' ') + 1));
+    Ok(args);
+  }
+  Ok({"index", table_, "NAME", (dir_ / "names").string()});
+  Ok({"index", table_, "PRICE", (dir_ / "prices").string(), "--for", "PRICE > 5"});
+  const struct {
+    const char* condition;
+    const char* out;
+  } cases[] = {
+      {"NAME >= \"B\" .AND. NAME < \"D\"", "optimisation: 2\nrecords: 2\n"},
+      {"NAME > \"A\" .AND. PRICE = 4", "optimisation: 1\nrecords: 1\n"},
+      {"PRICE = 4", "optimisation: 0\nrecords: 2\n"},  // the FOR index answers nothing
+  };
+  for (const auto& c : cases) EXPECT_EQ(Ok({"query", table_, c.condition}), c.out) << c.condition;
+  EXPECT_EQ(Ok({"query", table_, "NAME = \"C\"", "--order", "PRICES", "--order", "NAMES"}),
+            "optimisation: 2\nrecords: 1\n");
+
+  RunResult bad = Run({"query", table_, "PRICE"});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_EQ(bad.err.rfind("error 7800: ", 0), 0u) << bad.err;
+  RunResult missing = Run({"query", table_});
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_EQ(Run({"query", "--help"}).exit_code, 0);
+}
+
 }  // namespace

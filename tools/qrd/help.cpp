@@ -103,6 +103,20 @@ const std::vector<Command>& AllCommands() {
        "exit code is 3; with --soft the record with the next greater key is\n"
        "printed then, if there is one.\n"
        "Example: qrd seek T.DBF NAMES MÜ"},
+      {"query", RunQuery, "query TABLE COND [--order ORDER]...",
+       "how far the indexes answer a condition, and its record count",
+       "Sets the logical expression COND as a query on the table and prints\n"
+       "  optimisation: N   0 no index answers it, 1 indexes answer part of it,\n"
+       "                    2 indexes answer all of it\n"
+       "  records: COUNT    the number of records it selects\n"
+       "A comparison of an index's key expression with a constant (= == <> # !=\n"
+       "< <= > >= $ LIKE) is answered from the index's keys; .AND., .OR. and\n"
+       "NOT combine the answers; what no index answers is evaluated on each\n"
+       "record. Indexes with a FOR condition or --unique answer nothing. The\n"
+       "table's tags are open; each --order ORDER (a tag by name, or an index\n"
+       "file) is opened too, the first one given becoming the current order,\n"
+       "which is asked first. Deleted records count.\n"
+       "Example: qrd query T.DBF 'NAME >= \"M\" .AND. NAME < \"N\"' --order NAMES.NTX"},
       {"check", RunCheck, "check FILE TABLE", "check an index file against its table",
        "Checks the index FILE as stored: every page readable and well formed,\n"
        "the keys in order, and each key the key of its record, every record\n"
