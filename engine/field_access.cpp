@@ -38,7 +38,15 @@ bool FieldText(const NamedField& field, std::string* text) {
   if (!Transferred(field, ReadFieldBytes(field.wa, field.number, bytes), errorsBefore)) {
     return false;
   }
-  std::string stored(bytes);
+  // A character field is its bytes, all of them: a zero byte inside it is
+  // data, not the end of the text.
+  const bool character = field.info->type == 'C';
+  const size_t width = character && field.info->width > 0
+                           ? std::min<size_t>(static_cast<size_t>(field.info->width), kFieldTextSize - 1)
+                           : 0;
+  std::string stored = character ? std::string(bytes, width) : std::string(bytes);
+  // Zero bytes at the end are padding, as some writers fill fields with them.
+  while (character && !stored.empty() && stored.back() == '\0') stored.pop_back();
   switch (field.info->type) {
     case 'L':
       *text = stored.empty() || IsBlank(stored[0]) ? "" : IsTrue(stored[0]) ? "T" : "F";

@@ -97,10 +97,16 @@ bool TakeNewMemoBlocks(files::FileObject* memo, uint32_t byteCount, uint32_t* bl
   int64_t got = ReadMemoBytes(memo, kNextFreeOffset, next, sizeof next);
   if (got < 0) return false;
   if (got != sizeof next) return RaiseError(kErrMemoRead);
-  // Block 0 is the header: a file that names it as free still starts its
-  // memos at block 1.
-  uint32_t first = GetLe32(next);
-  if (first == 0) first = 1;
+  // New blocks start at the file's real end, whatever the header says: a
+  // next free block inside the file (0 or a damaged number) would overwrite
+  // memos, one far beyond it would make a huge sparse file. Memo blocks reach
+  // the disk before the records that refer to them, so after a crash no
+  // record refers to blocks past the real end.
+  const int64_t size = files::Size(memo);
+  if (size < 0) return RaiseError(kErrMemoRead);
+  const uint64_t end = (static_cast<uint64_t>(size) + kMemoBlockSize - 1) / kMemoBlockSize;
+  if (end > UINT32_MAX) return RaiseError(kErrMemoFormat);
+  uint32_t first = end < 1 ? 1 : static_cast<uint32_t>(end);
   uint64_t blocks = (static_cast<uint64_t>(byteCount) + kMemoBlockSize - 1) / kMemoBlockSize;
   uint64_t after = first + blocks;
   if (after > UINT32_MAX) return RaiseError(kErrFileWrite);

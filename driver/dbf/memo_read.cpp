@@ -66,6 +66,13 @@ MemoRead ReadBlobHeader(files::FileObject* memo, uint32_t block,
   int64_t got = ReadMemoBytes(memo, MemoBlockOffset(block), header, kBlobHeaderSize);
   if (got < 0) return MemoRead::kFailed;
   if (got < static_cast<int64_t>(kBlobHeaderSize) || !IsBlobHeader(header)) return MemoRead::kNone;
+  // The size a header claims is checked against the file before anyone
+  // allocates for it, reads it, or writes a new blob into its blocks.
+  const int64_t available = files::Size(memo) - MemoBlockOffset(block) - kBlobHeaderSize;
+  if (static_cast<int64_t>(BlobHeaderSize(header)) > available) {
+    RaiseError(kErrMemoRead);
+    return MemoRead::kFailed;
+  }
   return MemoRead::kRead;
 }
 

@@ -34,7 +34,8 @@ MemoRead ReadMemo(files::FileObject* memo, uint32_t block, char* buffer, uint32_
 MemoRead ReadMemoExact(files::FileObject* memo, uint32_t block, uint8_t* out, uint32_t capacity,
                        uint32_t* count);
 
-// The 16 bytes at block when they form a blob header.
+// The 16 bytes at block when they form a blob header. A header whose object
+// would reach beyond the end of the file raises 2250 (a damaged file).
 MemoRead ReadBlobHeader(files::FileObject* memo, uint32_t block, uint8_t header[kBlobHeaderSize]);
 
 // Zero-initialised memory of the host's own heap (where a blob's bytes are

@@ -4,6 +4,7 @@
 
 #include "driver/dbf/memo_blob_header.h"
 #include "driver/dbf/memo_file.h"
+#include "driver/files/file_layer.h"
 #include "driver/frame/errors.h"
 
 namespace qrd::dbf {
@@ -46,8 +47,15 @@ bool BlobRoomFits(files::FileObject* memo, uint32_t block, uint64_t needed, bool
     *fits = false;
     return true;
   }
-  uint64_t oldBlocks = BlocksFor(static_cast<uint64_t>(BlobHeaderSize(header)) + kBlobHeaderSize);
-  *fits = oldBlocks >= BlocksFor(needed);
+  // A size reaching beyond the end of the file is damage: its blocks are not
+  // known to be free, so the new blob goes to new blocks.
+  const uint64_t claimed = static_cast<uint64_t>(BlobHeaderSize(header)) + kBlobHeaderSize;
+  const int64_t size = files::Size(memo);
+  if (size < 0 || MemoBlockOffset(block) + claimed > static_cast<uint64_t>(size)) {
+    *fits = false;
+    return true;
+  }
+  *fits = BlocksFor(claimed) >= BlocksFor(needed);
   return true;
 }
 

@@ -51,7 +51,8 @@ int RunDump(const CommandArgs& args) {
     std::fputs(FormatRow(row, style).c_str(), stdout);
   }
 
-  for (qm_GoTop(); !EngineFailed() && !qm_Eof(); qm_Skip(1)) {
+  // A failed write ends the loop; the program reports it on exit.
+  for (qm_GoTop(); !EngineFailed() && !qm_Eof() && std::ferror(stdout) == 0; qm_Skip(1)) {
     const bool deleted = qm_Deleted() != 0;
     if (deleted && !with_deleted) continue;
     if (condition) {
@@ -72,10 +73,6 @@ int RunDump(const CommandArgs& args) {
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
   if (EngineFailed()) return ReportEngineError("cannot read the records");
-  if (std::fflush(stdout) != 0) {
-    std::perror("qrd dump: standard output");
-    return kExitTableError;
-  }
   return table->Close() ? kExitOk : ReportEngineError("cannot close the table");
 }
 

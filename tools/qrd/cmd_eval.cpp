@@ -31,7 +31,9 @@ int RunEval(const CommandArgs& args) {
 
   std::optional<Expression::Value> value = expression->Evaluate();
   if (!value || EngineFailed()) return ReportEngineError("cannot evaluate the expression");
-  std::printf("%c: %s\n", value->type, TableToUtf8(value->text).c_str());
+  // Every byte of the value, zero bytes included.
+  const std::string shown = std::string(1, value->type) + ": " + TableToUtf8(value->text) + "\n";
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
   return kExitOk;
 }
 

@@ -172,8 +172,9 @@ void PrintOverview() {
       "show as the bytes stored.\n"
       "\n'qrd help COMMAND' or 'qrd COMMAND --help' describes a command.\n"
       "Exit codes: 0 success, 1 the table could not be read or changed (the\n"
-      "engine's error number and text are printed), 2 a wrong command line,\n"
-      "3 'seek' found no key or 'check' found a problem.\n");
+      "engine's error number and text are printed) or the output could not be\n"
+      "written (a full disk), 2 a wrong command line, 3 'seek' found no key or\n"
+      "'check' found a problem.\n");
 }
 
 void PrintCommandHelp(const Command& command) {

@@ -1,5 +1,7 @@
 // qrd: reads and changes DBF tables through the table engine.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +26,21 @@ int Help(int argc, char** argv) {
   return qrd::kExitOk;
 }
 
-}  // namespace
+// Every command's output is checked as a whole at the end: what is still
+// buffered is written and standard output is closed, and a failure there (a
+// full disk, a closed pipe) makes the exit code non-zero, whatever the
+// command itself reported.
+int FinishOutput(int code) {
+  const bool failed = std::ferror(stdout) != 0;
+  errno = 0;
+  const bool closeFailed = std::fclose(stdout) != 0;
+  if (!failed && !closeFailed) return code;
+  const int error = errno != 0 ? errno : EIO;
+  std::fprintf(stderr, "qrd: cannot write the output: %s\n", std::strerror(error));
+  return code == qrd::kExitOk ? qrd::kExitTableError : code;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "Usage: qrd COMMAND TABLE [ARGUMENTS...]\n'qrd --help' lists the commands.\n");
     return qrd::kExitUsage;
@@ -52,3 +66,7 @@ int main(int argc, char** argv) {
   qrd::PrepareEngine();
   return command->run(qrd::SplitArgs(static_cast<int>(words.size()), words.data(), 2));
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return FinishOutput(Run(argc, argv)); }

@@ -47,6 +47,7 @@ std::string TsvField(std::string_view value) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\\': out += "\\\\"; break;
+      case '\0': out += "\\0"; break;
       default: out += c;
     }
   }

@@ -20,8 +20,9 @@ std::string DisplayValue(char type, std::string_view text);
 // the quotes inside doubled.
 std::string CsvField(std::string_view value);
 
-// One TSV field: tab, line feed, carriage return and backslash become the
-// two-character escapes \t \n \r \\, so that every row stays one line.
+// One TSV field: tab, line feed, carriage return, backslash and the zero
+// byte become the two-character escapes \t \n \r \\ \0, so that every row
+// stays one line and no byte is lost.
 std::string TsvField(std::string_view value);
 
 // A whole row with its line end: CSV rows end in CRLF as RFC 4180 asks, TSV

@@ -1,6 +1,10 @@
 // What the commands do when something goes wrong part-way: an append that
 // one index refuses, a damaged index file, output that cannot be written,
 // bytes that a text field should not hold.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -55,6 +59,106 @@ TEST_F(ReliabilityCommandTest, ASeekNeverLandsOnARecordWithAnotherKey) {
   EXPECT_EQ(ghost.out, "");
   EXPECT_NE(ghost.err.find("error 4900"), std::string::npos) << ghost.err;
   EXPECT_EQ(Run({"check", index, table_}).exit_code, 3);
+}
+
+void PatchFile(const std::string& path, size_t at, const std::string& bytes) {
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(static_cast<std::streamoff>(at));
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The memo file's next free block is never trusted: 0 or 1 would put new
+// memos over old ones, a huge number would make a huge sparse file.
+TEST_F(ReliabilityCommandTest, ADamagedNextFreeBlockNeitherOverwritesMemosNorGrowsTheFile) {
+  const std::string memo = (dir_ / "T.DBT").string();
+  const std::string damaged[] = {std::string("\0\0\0\0", 4), std::string("\1\0\0\0", 4),
+                                 "\xFF\xFF\xFF\x7F"};
+  for (const std::string& next : damaged) {
+    std::filesystem::remove(table_);
+    std::filesystem::remove(memo);
+    Ok({"create", table_, "NAME:C:8", "NOTE:M"});
+    Ok({"append", table_, "NAME=eins", "NOTE=erste Notiz"});
+    Ok({"append", table_, "NAME=zwei", "NOTE=zweite Notiz"});
+    PatchFile(memo, 0, next);
+    Ok({"append", table_, "NAME=drei", "NOTE=dritte Notiz"});
+    Ok({"append", table_, "NAME=vier", "NOTE=vierte Notiz"});
+    EXPECT_EQ(Ok({"dump", table_}),
+              "1   eins | erste Notiz\n2   zwei | zweite Notiz\n"
+              "3   drei | dritte Notiz\n4   vier | vierte Notiz\n");
+    EXPECT_LT(std::filesystem::file_size(memo), 4096u);
+  }
+}
+
+// A blob header claiming more bytes than the file holds is a damaged file:
+// reported at once, without allocating what it claims.
+TEST_F(ReliabilityCommandTest, ABlobSizeBeyondTheFileIsRefusedBeforeAnythingIsAllocated) {
+  Ok({"create", table_, "NAME:C:8", "NOTE:M"});
+  Ok({"append", table_, "NAME=eins"});
+  const std::string blob = (dir_ / "blob.bin").string();
+  std::ofstream(blob, std::ios::binary) << std::string(200000, 'b');
+  Ok({"put-blob", table_, "1", "NOTE", blob});
+  const std::string memo = (dir_ / "T.DBT").string();
+  PatchFile(memo, 512 + 12, "\xFF\xFF\xFF\x7F");
+  const std::string before = ReadFile(memo);
+  RunResult result = Run({"get-blob", table_, "1", "NOTE", (dir_ / "out.bin").string()});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("error 2250"), std::string::npos) << result.err;
+  EXPECT_TRUE(ReadFile(memo) == before);
+  // A new blob for the field goes to new blocks: what follows the damaged
+  // header is not written over.
+  Ok({"put-blob", table_, "1", "NOTE", blob});
+  const std::string after = ReadFile(memo);
+  EXPECT_TRUE(after.compare(24, before.size() - 24, before, 24) == 0);
+  Ok({"get-blob", table_, "1", "NOTE", (dir_ / "out.bin").string()});
+  EXPECT_TRUE(ReadFile(dir_ / "out.bin") == std::string(200000, 'b'));
+}
+
+// Runs qrd with its standard output on a device that is always full.
+int RunIntoFullDevice(const std::filesystem::path& qrd, const std::vector<std::string>& args,
+                      std::string* err, const std::filesystem::path& err_file) {
+  std::string command = "'" + qrd.string() + "'";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  command += " >/dev/full 2>'" + err_file.string() + "'";
+  const int status = std::system(command.c_str());
+  *err = ReadFile(err_file);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Output that cannot be written is a failure of the command, also when the
+// last of it is lost only when standard output is flushed and closed.
+TEST_F(ReliabilityCommandTest, OutputToAFullDeviceFails) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  Ok({"create", table_, "NAME:C:8"});
+  Ok({"append", table_, "NAME=Anna"});
+  const std::string index = (dir_ / "I.NTX").string();
+  Ok({"index", table_, "NAME", index});
+  const std::vector<std::vector<std::string>> commands = {
+      {"dump", table_},           {"dump", table_, "--csv"},   {"dump", table_, "--tsv"},
+      {"eval", table_, "NAME"},   {"seek", table_, index, "Anna"}, {"info", table_},
+      {"check", index, table_},   {"--help"},                  {"help", "dump"}};
+  for (const std::vector<std::string>& args : commands) {
+    std::string err;
+    EXPECT_EQ(RunIntoFullDevice(qrd_, args, &err, dir_ / "err.txt"), 1) << args[0];
+    EXPECT_NE(err.find("cannot write the output: No space left on device"), std::string::npos)
+        << args[0] << ": " << err;
+  }
+}
+
+// A zero byte inside a character field is data: every output shows all the
+// bytes of the field, TSV and plain dumps as the escape \0.
+TEST_F(ReliabilityCommandTest, ZeroBytesInCharacterFieldsAreShown) {
+  Ok({"create", table_, "NAME:C:9"});
+  Ok({"append", table_, "NAME=abcXdefg"});
+  std::string bytes = ReadFile(table_);
+  const size_t at = bytes.find("abcXdefg");
+  ASSERT_NE(at, std::string::npos);
+  PatchFile(table_, at + 3, std::string(1, '\0'));
+  const std::string value("abc\0defg", 8);
+  EXPECT_EQ(Ok({"dump", table_}), "1   abc\\0defg\n");
+  EXPECT_EQ(Ok({"dump", table_, "--tsv"}), "NAME\nabc\\0defg\n");
+  EXPECT_EQ(Ok({"dump", table_, "--csv"}), "NAME\r\n" + value + "\r\n");
+  EXPECT_EQ(Ok({"eval", table_, "NAME"}), "C: " + value + " \n");
+  EXPECT_EQ(Ok({"eval", table_, "LEN(TRIM(NAME))"}), "N: 8\n");
 }
 
 }  // namespace
