@@ -15,6 +15,8 @@ const char* const kLookupUsage =
     "  rureredaded --reverse HEADWORD [--side 1|2] [--section NAME]\n"
     "      Prints the reverse search of HEADWORD (written as the first column of a\n"
     "      result row shows it): translation|back-translations.\n"
+    "  rureredaded --fetch-info [--force]\n"
+    "      Fetches the info picture from the maker's FTP server (--fetch-info --help).\n"
     "  rureredaded --help\n"
     "Options:\n"
     "  --side 1|2      the language typed in: 1 the first language (German), 2 the\n"

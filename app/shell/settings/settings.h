@@ -13,6 +13,13 @@ inline constexpr int32_t kShortcutShift = 8192;
 inline constexpr int32_t kShortcutCtrl = 16384;
 inline constexpr int32_t kShortcutAlt = 32768;
 
+// The maker's FTP server and its login, the defaults of `FTPServer`,
+// `FTPUser` and `FTPPassword`: build settings (RURE_FTP_SERVER, RURE_FTP_USER,
+// RURE_FTP_PASSWORD).
+extern const char* const kDefaultFtpServer;
+extern const char* const kDefaultFtpUser;
+extern const char* const kDefaultFtpPassword;
+
 struct Settings {
   std::string program;  // `Program`: upper-cased, with a trailing backslash when not empty
   std::string cd;       // `CD`: upper-cased, with a trailing backslash when not empty
@@ -36,7 +43,11 @@ struct Settings {
   bool noLanguageChange = false;          // `NoLanguageChange`
   int32_t px = 0, py = 0, pw = 0, ph = 0; // `PX` `PY` `PW` `PH`: the main window's last place
   int32_t pv = 0;                         // `PV`: 1 when it was maximised
-  int32_t ftpDelay = 0;                   // `FTPDelay`
+  int32_t ftpDelay = 0;                   // `FTPDelay`: steps of the info download, × 500 + 100 ms
+  int32_t infoId = 101;                   // `InfoID`: the info picture to fetch
+  std::string ftpServer = kDefaultFtpServer;      // `FTPServer`: "host" or "host:port"
+  std::string ftpUser = kDefaultFtpUser;          // `FTPUser`
+  std::string ftpPassword = kDefaultFtpPassword;  // `FTPPassword`: the maker's contact address
 };
 
 // The search side for a stored `Part`: its low byte, where 0 means 1 and

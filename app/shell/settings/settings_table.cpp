@@ -34,6 +34,10 @@ constexpr std::array kTable = {
     RegistrySetting{"Program", &Settings::program, kNever},
     RegistrySetting{"CD", &Settings::cd, kNever},
     RegistrySetting{"FTPDelay", &Settings::ftpDelay, kNever},
+    RegistrySetting{"InfoID", &Settings::infoId, kNever},
+    RegistrySetting{"FTPServer", &Settings::ftpServer, kNever},
+    RegistrySetting{"FTPUser", &Settings::ftpUser, kNever},
+    RegistrySetting{"FTPPassword", &Settings::ftpPassword, kNever},
 };
 
 }  // namespace

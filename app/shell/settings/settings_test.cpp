@@ -47,6 +47,10 @@ TEST_F(SettingsReadTest, AnEmptyRegistryGivesTheDefaults) {
   EXPECT_EQ(s.px, 0);
   EXPECT_EQ(s.pv, 0);
   EXPECT_EQ(s.ftpDelay, 0);
+  EXPECT_EQ(s.infoId, 101);
+  EXPECT_EQ(s.ftpServer, kDefaultFtpServer);
+  EXPECT_EQ(s.ftpUser, "anonymous");
+  EXPECT_EQ(s.ftpPassword, kDefaultFtpPassword);
 }
 
 TEST_F(SettingsReadTest, StoredValuesAreNormalised) {
@@ -61,7 +65,11 @@ TEST_F(SettingsReadTest, StoredValuesAreNormalised) {
       "\"Interval\"=\" 250 \"\n"
       "\"Fontname\"=\"Arial\"\n"
       "\"Section\"=\"Englisch\"\n"
-      "\"PW\"=dword:00000320\n");
+      "\"PW\"=dword:00000320\n"
+      "\"InfoID\"=dword:00000005\n"
+      "\"FTPServer\"=\"127.0.0.1:2121\"\n"
+      "\"FTPUser\"=\"valdo\"\n"
+      "\"FTPPassword\"=\"kontakt@example.org\"\n");
   Settings s = ReadSettings();
   EXPECT_EQ(s.program, "C:\\PROGRAMME\\VALDO\\");
   EXPECT_EQ(s.cd, "E:\\");
@@ -73,6 +81,10 @@ TEST_F(SettingsReadTest, StoredValuesAreNormalised) {
   EXPECT_EQ(s.fontName, "Arial");
   EXPECT_EQ(s.section, "Englisch");
   EXPECT_EQ(s.pw, 800);
+  EXPECT_EQ(s.infoId, 5);
+  EXPECT_EQ(s.ftpServer, "127.0.0.1:2121");
+  EXPECT_EQ(s.ftpUser, "valdo");
+  EXPECT_EQ(s.ftpPassword, "kontakt@example.org");
 }
 
 TEST_F(SettingsReadTest, PartKeepsItsLowByteWithinOneAndTwo) {
@@ -173,7 +185,8 @@ TEST_F(SettingsSaveTest, ValuesOfTheInstallerAreReadButNeverWritten) {
   s.cd = "F:\\";
   s.ftpDelay = 9;
   SaveSettings(s, DictionaryList{}, "/opt/valdo/rureredaded");
-  for (const char* name : {"Program", "CD", "FTPDelay", "Section"}) {
+  for (const char* name :
+       {"Program", "CD", "FTPDelay", "InfoID", "FTPServer", "FTPUser", "FTPPassword", "Section"}) {
     EXPECT_FALSE(Store().ReadValue(kSettingsKey, name).has_value()) << name;
   }
   EXPECT_TRUE(Store().ReadValue(kSettingsKey, "GLC").has_value());
