@@ -1,7 +1,5 @@
 #include "app/cli/fetch_info_command.h"
 
-#include <algorithm>
-
 #include "app/online/info_download.h"
 #include "app/online/info_schedule.h"
 #include "app/online/poll_event_loop.h"
@@ -17,10 +15,6 @@ const char* const kFetchInfoUsage =
     "  FTPUser, FTPPassword, InfoID, FTPDelay) into the program's Data folder,\n"
     "  when it is missing or older than 14 days. --force fetches it anyway.\n"
     "Exit status: 0 fetched or not due, 1 failed, 2 wrong arguments.\n";
-
-bool WantsFetchInfo(const std::vector<std::string>& args) {
-  return std::find(args.begin(), args.end(), "--fetch-info") != args.end();
-}
 
 int RunFetchInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   bool force = false;

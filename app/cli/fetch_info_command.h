@@ -6,6 +6,7 @@
 // after wrong arguments. --force leaves the 14-day rule out.
 #pragma once
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,8 +17,15 @@ inline constexpr int kFetchInfoDone = 0;
 inline constexpr int kFetchInfoFailed = 1;
 inline constexpr int kFetchInfoWrongArguments = 2;
 
+// The library that holds the download and its entry, an
+// `extern "C" int (int argc, char** argv)` that runs RunFetchInfo.
+inline constexpr const char* kFetchInfoLibraryName = "librureredaded_fetch.so";
+inline constexpr const char* kFetchInfoEntryName = "RureredadedFetchInfoMain";
+
 // Whether the arguments (without the program name) ask for --fetch-info.
-bool WantsFetchInfo(const std::vector<std::string>& args);
+inline bool WantsFetchInfo(const std::vector<std::string>& args) {
+  return std::find(args.begin(), args.end(), "--fetch-info") != args.end();
+}
 
 int RunFetchInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

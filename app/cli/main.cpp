@@ -2,19 +2,21 @@
 // --help, see lookup_arguments.h; --fetch-info, see fetch_info_command.h) it
 // answers on the terminal without loading Qt; otherwise it loads the window
 // program and runs it.
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/cli/command_line_lookup.h"
 #include "app/cli/fetch_info_command.h"
 #include "app/cli/lookup_arguments.h"
+#include "app/cli/program_library.h"
 #include "app/cli/window_program.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (rure::cli::WantsFetchInfo(arguments)) {
-    return rure::cli::RunFetchInfo(arguments, std::cout, std::cerr);
+    return rure::cli::RunFromProgramLibrary(
+        rure::cli::kFetchInfoLibraryName, rure::cli::kFetchInfoEntryName,
+        "the info download cannot be loaded", rure::cli::kFetchInfoFailed, argc, argv);
   }
   if (rure::cli::WantsCommandLineLookup(arguments)) {
     return rure::cli::RunCommandLineLookup(argc, argv);

@@ -8,6 +8,7 @@ namespace rure::cli {
 //   extern "C" int RureredadedWindowMain(int argc, char** argv)
 inline constexpr const char* kWindowLibraryName = "librureredaded_window.so";
 inline constexpr const char* kWindowEntryName = "RureredadedWindowMain";
+inline constexpr int kWindowNotLoaded = 2;
 
 // Loads the window library (beside the program, else in ../lib beside it)
 // and runs the window program with these arguments. Returns its exit
