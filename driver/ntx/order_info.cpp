@@ -14,6 +14,7 @@
 #include "driver/ntx/order_list.h"
 #include "driver/ntx/order_position.h"
 #include "driver/ntx/order_sync.h"
+#include "driver/query/scope.h"
 #include "driver/query/saved_bitmaps.h"
 
 namespace qrd::ntx {
@@ -139,7 +140,16 @@ QRD_EXPORT uint16_t QRD_CALL dbfOrderInfo(WORKAREA* wa, uint16_t item, void* res
       }
       return 1;
     case kTopScope:
-    case kBottomScope:
+    case kBottomScope: {
+      // The scope's values as given; a top value alone bounds both ends.
+      const qrd::query::ScopeData* scope = qrd::query::ScopeOf(*order);
+      if (scope != nullptr) {
+        const char* value = item == kBottomScope && scope->bottomText != nullptr
+                                ? scope->bottomText : scope->topText;
+        std::strcpy(text, value);
+      }
+      return 1;
+    }
     case kNothing9:
     case kNothing18:
       return 1;

@@ -15,6 +15,7 @@
 #include "driver/ntx/order_navigation.h"
 #include "driver/ntx/order_sync.h"
 #include "driver/ntx/page_stack.h"
+#include "driver/query/scope.h"
 
 namespace qrd::ntx {
 namespace {
@@ -131,6 +132,24 @@ uint16_t SeekInOrder(OrderState& order, VALUE* value) {
     if (entry != nullptr && ItemRecno(entry) != 0 &&
         EqualThroughTable(task->expansionTable, key.data(), ItemKey(entry), length)) {
       r = kSearchExact;
+    }
+  }
+  if (r != kSearchPastEnd && query::ScopeOf(order) != nullptr) {
+    // Keys outside the scope are not there: past its last key nothing is
+    // found; before its first key the search goes on from that key.
+    const uint8_t* entry = CurrentEntry(order);
+    const int against = entry != nullptr ? query::KeyAgainstScope(order, ItemKey(entry)) : 1;
+    if (against > 0) return notFound(1);
+    if (against < 0) {
+      const query::ScopeData* scope = query::ScopeOf(order);
+      if (Search(order, scope->firstKey, scope->firstLength) < 0) return notFound(0);
+      entry = CurrentEntry(order);
+      if (entry == nullptr || query::KeyAgainstScope(order, ItemKey(entry)) != 0) return notFound(1);
+      if (CompareKeys(order, key.data(), ItemKey(entry), length) != 0) {
+        r = kSearchGreater;
+      } else {
+        r = length >= keySize ? kSearchExact : kSearchPrefix;
+      }
     }
   }
   if (r == kSearchPastEnd) {

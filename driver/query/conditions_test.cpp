@@ -207,10 +207,31 @@ TEST_F(Conditions, ScopeHidesKeysOutsideItsValues) {
   ASSERT_EQ(dbfSkip(wa_, 4), 1);
   EXPECT_TRUE(Table().eof);
 
+  char value[32] = {};
+  ASSERT_EQ(dbfOrderInfo(wa_, 13, value), 1);
+  EXPECT_STREQ(value, "AD");
+
+  // Seeks find nothing outside the scope, and go on from its first key.
+  auto seek = [&](const char* key) {
+    VALUE v{};
+    v.type = kResultCharacter;
+    v.data.text = const_cast<char*>(key);
+    v.length = static_cast<uint16_t>(std::strlen(key));
+    EXPECT_EQ(dbfSeek(wa_, 0, &v), 1);
+    return Table().found ? static_cast<int>(Table().recno) : 0;
+  };
+  EXPECT_EQ(seek("AA"), 0);
+  EXPECT_TRUE(Table().eof);
+  EXPECT_EQ(seek("AE"), 0);
+  EXPECT_EQ(seek("AC"), 3);
+  EXPECT_EQ(seek("A"), 2);
+
   // A top value alone bounds both ends.
   DBSCOPE prefix{"AB", nullptr};
   ASSERT_EQ(dbfSetScope(wa_, &prefix), 1);
   EXPECT_EQ(VisibleWalk(), (std::vector<uint32_t>{2, 6}));
+  ASSERT_EQ(dbfOrderInfo(wa_, 13, value), 1);
+  EXPECT_STREQ(value, "AB");
   ASSERT_EQ(dbfClearScope(wa_), 1);
   EXPECT_EQ(VisibleWalk().size(), 6u);
 }
