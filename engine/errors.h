@@ -27,6 +27,7 @@ enum EngineError : int32_t {
   kErrFileWrite = 2500,
   kErrReplacementType = 2800,
   kErrMemoBlockSize = 2850,
+  kErrChildArea = 2700,
   kErrRecordNumber = 3100,
   kErrWorkArea = 3200,
   kErrMemoFieldRequired = 3600,

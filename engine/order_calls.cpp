@@ -11,6 +11,7 @@
 #include "engine/errors.h"
 #include "engine/orders.h"
 #include "engine/qrd60.h"
+#include "engine/relations.h"
 #include "engine/tag_list.h"
 #include "engine/task_context.h"
 #include "engine/work_areas.h"
@@ -210,7 +211,9 @@ QM_API int32_t qm_Seek(const char* key) {
   value.type = qm::kCodeText;
   value.data.text = const_cast<char*>(key != nullptr ? key : "");
   value.length = static_cast<uint16_t>(std::min<size_t>(std::strlen(value.data.text), 0xFFFF));
-  if (selected.table.driver->Call<kSlot_dbfSeek>(selected.table.wa, 0, &value) == 0) return 0;
+  const uint16_t sought = selected.table.driver->Call<kSlot_dbfSeek>(selected.table.wa, 0, &value);
+  qm::SyncChildren(*selected.table.driver, selected.table.wa);
+  if (sought == 0) return 0;
   int32_t found = 0;
   selected.table.driver->Call<kSlot_dbfFound>(selected.table.wa, &found);
   return found != 0 ? 1 : 0;

@@ -87,9 +87,10 @@ QM_API int32_t qm_FieldDecimals(const char* name);
 QM_API int32_t qm_RecSize();
 
 // Moving. qm_Skip, qm_GoTop and qm_GoBottom pass over the records hidden by
-// the deleted setting; qm_Go reaches any record (0 or count + 1: the empty
-// record past the end, with result 0). Without a table in the selected
-// area qm_Eof and qm_Bof answer 1.
+// the scope of the current order, the filter, the deleted setting and the
+// query; qm_Go reaches any record (0 or count + 1: the empty record past the
+// end, with result 0). Without a table in the selected area qm_Eof and
+// qm_Bof answer 1. Children related to the table follow every move.
 QM_API int32_t qm_RecCount();
 QM_API int32_t qm_GoTop();
 QM_API int32_t qm_GoBottom();
@@ -98,6 +99,51 @@ QM_API int32_t qm_Go(int32_t recno);
 QM_API int32_t qm_Eof();
 QM_API int32_t qm_Bof();
 QM_API int32_t qm_RecNo();
+
+// Filters, scopes, locate and relations of the selected table.
+//
+// A filter is a logical expression over the table's fields; the records for
+// which it is false are passed over like deleted records with qm_SetDeleted
+// on. Returns 1, or 0: 6800 when the text does not compile, 7800 when its
+// result is not logical; the previous filter then stays in force.
+QM_API int32_t qm_SetFilter(const char* expression);
+QM_API int32_t qm_ClearFilter();
+// The text that restricts the table: the filter, else the query, else the
+// FOR condition of the current order (empty when none); returns its length,
+// or -1.
+QM_API int32_t qm_GetFilter(char* buffer, int32_t size);
+// Limits the current order to its keys from top to bottom, both taken as
+// for qm_Seek (numbers as text, dates as CCYYMMDD, logicals T or F); a
+// character value bounds the keys that start with it, so "AB" to "AD" keeps
+// "ABBA" and "ADAM" but not "AA" or "AE". Without bottom (null) the scope
+// holds the keys that start with top. The values are the same for a
+// descending order, which walks them from bottom to top. Each order keeps
+// its own scope until it is cleared or the order closes. Returns 1, or 0
+// (5700 without a current order).
+QM_API int32_t qm_SetScope(const char* top, const char* bottom);
+QM_API int32_t qm_ClearScope();
+// Searches the visible records, starting with the current one, forward (or
+// backward) for the first that meets the condition, and stays on it. Returns
+// its record number; 0 when there is none, the table then staying where it
+// was; -1 on failure (6800, 7800). qm_LocateContinue searches again with the
+// last condition, starting with the record after (before) the current one
+// (3300 when no condition was given).
+QM_API int32_t qm_Locate(const char* expression, int32_t backward);
+QM_API int32_t qm_LocateContinue(int32_t backward);
+QM_API int32_t qm_ClearLocate();
+// Relates a child table to the selected (parent) table: whenever the
+// parent moves, the child is positioned on the first visible record whose
+// key in the child's current order starts with the expression's value on
+// the parent's record (a number names a record when the child is in
+// natural order). A parent at its end, or a key that is not found, takes
+// the child to its empty record past the end. The child is positioned when
+// it is next used, and takes its own children along. A parent may have
+// several children; closing either table ends the relation. Returns 1, or
+// 0: 2700 for an area without table, 6800 for an expression that does not
+// compile.
+QM_API int32_t qm_SetRelation(int32_t childArea, const char* expression);
+// Ends every relation of the selected table to its children.
+QM_API int32_t qm_ClearRelation();
 
 // Records and fields.
 QM_API int32_t qm_GetRecord(char* buffer);             // qm_RecSize() bytes

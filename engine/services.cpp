@@ -7,6 +7,7 @@
 #include "engine/field_services.h"
 #include "engine/memory.h"
 #include "engine/query_calls.h"
+#include "engine/relations.h"
 #include "engine/task_context.h"
 
 namespace qm {
@@ -47,7 +48,13 @@ EngineServices MakeServices() {
   services.fieldText = FieldTextService;
   services.fieldNameByNumber = FieldNameService;
   services.logicalField = LogicalFieldService;
+  services.keyExpression = KeyExpressionService;
+  services.orderText = OrderTextService;
   services.currentTask = CurrentTask;
+  services.relationCleared = RelationClearedService;
+  services.relationSet = RelationSetService;
+  services.synchroniseChild = SynchroniseChildService;
+  services.forceRelation = ForceRelationService;
   services.fieldCount = FieldCountService;
   services.fieldDecimals = FieldDecimalsService;
   services.fieldLength = FieldLengthService;

@@ -5,6 +5,7 @@
 
 #include "engine/driver_loader.h"
 #include "engine/qrd60.h"
+#include "engine/relations.h"
 #include "engine/work_areas.h"
 
 namespace {
@@ -16,6 +17,12 @@ constexpr uint16_t kCodeText = 1024;
 constexpr uint16_t kInfoRecordLength = 4;
 
 int32_t Result(uint16_t driverResult) { return driverResult != 0 ? 1 : 0; }
+
+// After the table moved: its related children follow on their next use.
+int32_t Moved(const qm::OpenTable& table, uint16_t driverResult) {
+  qm::SyncChildren(*table.driver, table.wa);
+  return Result(driverResult);
+}
 
 }  // namespace
 
@@ -39,23 +46,23 @@ QM_API int32_t qm_RecSize() {
 
 QM_API int32_t qm_GoTop() {
   QM_TABLE_OR(0);
-  return Result(table.driver->Call<kSlot_dbfGoTop>(table.wa));
+  return Moved(table, table.driver->Call<kSlot_dbfGoTop>(table.wa));
 }
 
 QM_API int32_t qm_GoBottom() {
   QM_TABLE_OR(0);
-  return Result(table.driver->Call<kSlot_dbfGoBottom>(table.wa));
+  return Moved(table, table.driver->Call<kSlot_dbfGoBottom>(table.wa));
 }
 
-// Skips over the records the user sees (filter, deleted setting).
+// Skips over the records the user sees (scope, filter, deleted setting, query).
 QM_API int32_t qm_Skip(int32_t count) {
   QM_TABLE_OR(0);
-  return Result(table.driver->Call<kSlot_dbfSkipFilter>(table.wa, count));
+  return Moved(table, table.driver->Call<kSlot_dbfSkipFilter>(table.wa, count));
 }
 
 QM_API int32_t qm_Go(int32_t recno) {
   QM_TABLE_OR(0);
-  return Result(table.driver->Call<kSlot_dbfGo>(table.wa, static_cast<uint32_t>(recno)));
+  return Moved(table, table.driver->Call<kSlot_dbfGo>(table.wa, static_cast<uint32_t>(recno)));
 }
 
 QM_API int32_t qm_Eof() {

@@ -11,6 +11,7 @@
 #include "engine/orders.h"
 #include "engine/settings.h"
 #include "engine/qrd60.h"
+#include "engine/relations.h"
 #include "engine/task_context.h"
 #include "engine/work_areas.h"
 
@@ -169,6 +170,7 @@ QM_API int32_t qm_Create(const char* path, const char* alias, int32_t fieldCount
 QM_API int32_t qm_Close() {
   qm::OpenTable table = qm::SelectedTable();
   if (!table) return 0;
+  qm::ForgetRelationsTo(*table.driver, table.wa);
   int32_t result = table.driver->Call<kSlot_dbfClose>(table.wa);
   qm::FreeArea(qm::SelectedArea());
   return result != 0 ? 1 : 0;

@@ -292,6 +292,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfForceRel(WORKAREA* child) {
       AreaRegistered(task, parent) ? dbf::StateOf(parent) : nullptr;
   // A parent that is itself a child settles its own relation first.
   if (parentState != nullptr && !Prepare(parent, "R")) parentState = nullptr;
+  child->pendingRelation = nullptr;  // settling the parent owed this one again
   bool ok = true;
   if (parentState == nullptr || parentState->eof || parent->resultItem == nullptr) {
     dbf::GoPhantom(*state);
