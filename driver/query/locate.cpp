@@ -6,6 +6,7 @@
 #include "driver/frame/preparation.h"
 #include "driver/query/conditions.h"
 #include "driver/query/skipping.h"
+#include "driver/query/visibility.h"
 
 namespace qrd::query {
 namespace {
@@ -51,8 +52,10 @@ QRD_EXPORT uint16_t QRD_CALL dbfSetLocate(WORKAREA* wa, DBSCOPEINFO* info) {
       ReturnTo(wa, remembered);
       return 0;
     }
+    // The record the search starts on counts only when it is visible; the
+    // others were reached by filtered skips.
     bool failed = false;
-    if (expr::EvaluateCondition(wa, locate->compiled, &failed)) {
+    if (RecordVisible(wa, *state) && expr::EvaluateCondition(wa, locate->compiled, &failed)) {
       if (info->recordFound != nullptr) info->recordFound->data.i32 = static_cast<int32_t>(state->recno);
       state->found = true;
       return 1;

@@ -1,4 +1,5 @@
-// qrd dump: every record as one line of text, CSV or TSV.
+// qrd dump: every visible record as one line of text, CSV or TSV, with the
+// record of a related child table beside it when asked.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@
 #include "tools/qrd/record_output.h"
 #include "tools/qrd/record_values.h"
 #include "tools/qrd/table_text.h"
+#include "tools/qrd/visible_records.h"
 
 namespace qrd {
 namespace {
@@ -18,10 +20,45 @@ bool HasOption(const CommandArgs& args, std::string_view option) {
   return std::find(args.options.begin(), args.options.end(), option) != args.options.end();
 }
 
+// The child table of --relate CHILD:INDEX:EXPR, related to the parent.
+struct RelatedChild {
+  std::optional<OpenTable> table;
+  std::vector<FieldInfo> fields;
+};
+
+// Opens the child named by --relate and relates it to the parent. Returns
+// kExitOk, or the exit code after reporting.
+int RelateChild(const std::string& spec, const OpenTable& parent, RelatedChild* child) {
+  const size_t first = spec.find(':');
+  const size_t second = first == std::string::npos ? first : spec.find(':', first + 1);
+  if (second == std::string::npos || first == 0) {
+    return ReportUsageError("dump", "--relate needs CHILD:INDEX:EXPR (INDEX may be empty)");
+  }
+  const std::string path = spec.substr(0, first);
+  const std::string index = spec.substr(first + 1, second - first - 1);
+  std::optional<std::string> expression = Utf8ToTable(spec.substr(second + 1));
+  if (!expression || expression->empty()) {
+    return ReportUsageError("dump", "--relate needs an expression after the second ':'");
+  }
+  std::optional<OpenTable> opened =
+      OpenTable::Open(path, QM_READONLY, OpenTable::Tags::kOpen, kChildAlias);
+  if (!opened) return kExitTableError;
+  child->table.emplace(std::move(*opened));
+  child->fields = child->table->Fields();
+  if (!index.empty() && !child->table->UseOrder(index)) return kExitTableError;
+  qm_Select(parent.area());
+  if (qm_SetRelation(child->table->area(), expression->c_str()) == 0) {
+    return ReportEngineError("cannot relate " + path);
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunDump(const CommandArgs& args) {
-  if (std::string problem = ArgumentProblem(args, 1, 1, {"--deleted", "--csv", "--tsv", "--for", "--order"});
+  if (std::string problem = ArgumentProblem(
+          args, 1, 1,
+          {"--deleted", "--csv", "--tsv", "--for", "--order", "--filter", "--scope", "--relate"});
       !problem.empty()) {
     return ReportUsageError("dump", problem);
   }
@@ -36,9 +73,12 @@ int RunDump(const CommandArgs& args) {
   std::optional<OpenTable> table = OpenTable::Open(args.positional[0], QM_READONLY);
   if (!table) return kExitTableError;
   const std::vector<FieldInfo> fields = table->Fields();
-  if (const std::string* order = args.Value("--order")) {
-    if (!table->UseOrder(*order)) return kExitTableError;
+  if (int code = RestrictRecords("dump", *table, args); code != kExitOk) return code;
+  RelatedChild child;
+  if (const std::string* spec = args.Value("--relate")) {
+    if (int code = RelateChild(*spec, *table, &child); code != kExitOk) return code;
   }
+  qm_Select(table->area());
   const std::string* for_text = args.Value("--for");
   std::optional<Expression> condition =
       for_text != nullptr ? Expression::Compile(*for_text) : std::nullopt;
@@ -48,6 +88,7 @@ int RunDump(const CommandArgs& args) {
   if (style != OutputStyle::kPlain) {
     if (with_deleted) row.push_back("DELETED");
     for (const FieldInfo& field : fields) row.push_back(TableToUtf8(field.name));
+    for (const FieldInfo& field : child.fields) row.push_back("CHILD." + TableToUtf8(field.name));
     std::fputs(FormatRow(row, style).c_str(), stdout);
   }
 
@@ -66,6 +107,14 @@ int RunDump(const CommandArgs& args) {
     std::optional<std::vector<std::string>> values = CurrentValues(fields, &failed_field);
     if (!values) return ReportEngineError("cannot read field " + failed_field);
     row.insert(row.end(), values->begin(), values->end());
+    if (child.table) {
+      // The child record the relation positions; blank past the child's end.
+      qm_Select(child.table->area());
+      std::optional<std::vector<std::string>> related = CurrentValues(child.fields, &failed_field);
+      qm_Select(table->area());
+      if (!related) return ReportEngineError("cannot read field " + failed_field + " of the child");
+      row.insert(row.end(), related->begin(), related->end());
+    }
     std::string line = FormatRow(row, style);
     if (style == OutputStyle::kPlain) {
       line.insert(0, std::to_string(qm_RecNo()) + (deleted ? " * " : "   "));

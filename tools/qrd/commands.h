@@ -27,6 +27,8 @@ int RunCheck(const CommandArgs& args);
 int RunEncrypt(const CommandArgs& args);
 int RunDecrypt(const CommandArgs& args);
 int RunQuery(const CommandArgs& args);
+int RunCount(const CommandArgs& args);
+int RunLocate(const CommandArgs& args);
 
 struct Command {
   std::string_view name;

@@ -396,7 +396,8 @@ TEST_F(QrdCommandTest, HelpAndUnknownCommands) {
        std::vector<std::vector<std::string>>{{"help", "dump"}, {"dump", "--help"}, {"dump", "T.DBF", "-h"}}) {
     result = Run(args);
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out.rfind("Usage: qrd dump TABLE [--deleted] [--csv|--tsv] [--for COND] [--order ORDER]\n", 0), 0u)
+    EXPECT_EQ(result.out.rfind("Usage: qrd dump TABLE [--deleted] [--csv|--tsv] [--for COND] [--order ORDER] "
+                                "[--filter EXPR] [--scope TOP[,BOTTOM]] [--relate CHILD:INDEX:EXPR]\n", 0), 0u)
         << result.out;
   }
 

@@ -25,7 +25,9 @@ const std::vector<Command>& AllCommands() {
        "Names have at most 10 letters, digits or '_' and start with a letter.\n"
        "An existing file of that name is replaced.\n"
        "Example: qrd create T.DBF NAME:C:20 PRICE:N:8:2 BORN:D LIVE:L NOTE:M"},
-      {"dump", RunDump, "dump TABLE [--deleted] [--csv|--tsv] [--for COND] [--order ORDER]",
+      {"dump", RunDump,
+       "dump TABLE [--deleted] [--csv|--tsv] [--for COND] [--order ORDER] [--filter EXPR] "
+       "[--scope TOP[,BOTTOM]] [--relate CHILD:INDEX:EXPR]",
        "print the records",
        "Prints one line per record: text without trailing spaces, numbers as stored\n"
        "without padding, dates as CCYYMMDD, logicals as T or F, blank fields empty.\n"
@@ -38,6 +40,17 @@ const std::vector<Command>& AllCommands() {
        "             true (see 'qrd help eval'), e.g. --for 'PRICE > 10'\n"
        "  --order ORDER  in the order of an index: a tag of the table by name, or\n"
        "             an index file (see 'qrd help index')\n"
+       "  --filter EXPR  only the records for which the logical expression EXPR is\n"
+       "             true, set as the table's filter\n"
+       "  --scope TOP[,BOTTOM]  only the keys of the --order index from TOP to\n"
+       "             BOTTOM (text keys: those starting with a value between them;\n"
+       "             numbers as 12.5, dates as CCYYMMDD); without BOTTOM the keys\n"
+       "             that start with TOP. The first comma separates the values.\n"
+       "  --relate CHILD:INDEX:EXPR  beside each record the fields of the record\n"
+       "             of table CHILD whose key in INDEX (a tag of CHILD or an index\n"
+       "             file) starts with the value of EXPR on this record; blank when\n"
+       "             there is none. With INDEX empty, EXPR gives a record number.\n"
+       "             In CSV and TSV the child's columns are named CHILD.FIELD.\n"
        "Without --csv or --tsv each line is the record number and the values\n"
        "separated by ' | '. Memo texts are shown whole (quoted or escaped like\n"
        "any value); a picture or blob in a memo field shows as <blob N bytes>.\n"
@@ -117,6 +130,30 @@ const std::vector<Command>& AllCommands() {
        "file) is opened too, the first one given becoming the current order,\n"
        "which is asked first. Deleted records count.\n"
        "Example: qrd query T.DBF 'NAME >= \"M\" .AND. NAME < \"N\"' --order NAMES.NTX"},
+      {"count", RunCount, "count TABLE [--order ORDER] [--filter EXPR] [--scope TOP[,BOTTOM]] [--deleted]",
+       "count the visible records",
+       "Prints the number of records that the filter and the scope leave, not\n"
+       "counting deleted records unless --deleted is given.\n"
+       "  --order ORDER  an index: a tag of the table by name, or an index file\n"
+       "  --filter EXPR  only the records for which the logical expression EXPR\n"
+       "                 is true\n"
+       "  --scope TOP[,BOTTOM]  only the keys of the --order index from TOP to\n"
+       "                 BOTTOM, as for 'qrd dump'\n"
+       "Example: qrd count T.DBF --order NAMES --scope M,N --filter 'PRICE > 10'"},
+      {"locate", RunLocate,
+       "locate TABLE EXPR [--from RECNO] [--backward] [--continue] [--deleted] "
+       "[--order ORDER] [--filter EXPR] [--scope TOP[,BOTTOM]]",
+       "find the next record that meets a condition",
+       "Searches the records, starting with the first one (the last with\n"
+       "--backward), for the first for which the logical expression EXPR is\n"
+       "true, and prints its record number; prints 'not found' and exits with\n"
+       "code 1 when there is none. Deleted records are passed over unless\n"
+       "--deleted is given; --order, --filter and --scope choose the records and\n"
+       "their order as for 'qrd dump'.\n"
+       "  --from RECNO  start with record RECNO instead\n"
+       "  --backward    search toward the top\n"
+       "  --continue    start with the record after (before) the start\n"
+       "Example: qrd locate T.DBF 'PRICE > 10' --from 5 --continue"},
       {"check", RunCheck, "check FILE TABLE", "check an index file against its table",
        "Checks the index FILE as stored: every page readable and well formed,\n"
        "the keys in order, and each key the key of its record, every record\n"

@@ -32,8 +32,9 @@ void PrepareEngine() {
 
 bool EngineFailed() { return qm_ErrorCode() != 0; }
 
-std::optional<OpenTable> OpenTable::Open(const std::string& path, QmOpenMode mode, Tags tags) {
-  int32_t area = qm_UseEx(path.c_str(), kTableAlias, mode, tags == Tags::kOpen ? QM_NSX : QM_NTX, 0);
+std::optional<OpenTable> OpenTable::Open(const std::string& path, QmOpenMode mode, Tags tags,
+                                         const char* alias) {
+  int32_t area = qm_UseEx(path.c_str(), alias, mode, tags == Tags::kOpen ? QM_NSX : QM_NTX, 0);
   if (area < 1) {
     ReportEngineError("cannot open " + path);
     return std::nullopt;

@@ -22,6 +22,8 @@ constexpr int kExitNo = 3;          // seek found no key, check found a problem
 // Every table gets this alias: qrd opens one table at a time, and a fixed
 // alias avoids file names that make no valid alias.
 constexpr const char* kTableAlias = "QRDTABLE";
+// The alias of a second table that a command opens beside the first.
+constexpr const char* kChildAlias = "QRDCHILD";
 
 // Prints the engine's last error as "error 700: DBF database format error"
 // on standard error and returns kExitTableError. When the engine failed
@@ -50,7 +52,7 @@ class OpenTable {
   // on failure reports the engine's error and returns nothing.
   enum class Tags { kOpen, kLeaveClosed };
   static std::optional<OpenTable> Open(const std::string& path, QmOpenMode mode,
-                                       Tags tags = Tags::kOpen);
+                                       Tags tags = Tags::kOpen, const char* alias = kTableAlias);
 
   OpenTable(OpenTable&& other) noexcept;
   OpenTable& operator=(OpenTable&&) = delete;
@@ -58,6 +60,9 @@ class OpenTable {
 
   // Closes the table; false (with the engine's error kept) when that failed.
   bool Close();
+
+  // The work area of the table (selected by the methods below).
+  int32_t area() const { return area_; }
 
   // The table's fields in record order.
   std::vector<FieldInfo> Fields() const;
