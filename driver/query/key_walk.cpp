@@ -196,6 +196,7 @@ Bounds BoundsOf(const OrderState& order, const Comparison& cmp) {
       return b;
   }
   if (b.length == 0) return b;
+  bound.resize(b.length);
   if (side == Side::kEqual || side == Side::kNotBelow) {
     b.low = bound;
     b.hasLow = true;
@@ -242,10 +243,48 @@ bool CompareOpOfName(const char* name, CompareOp* op) {
 
 bool OrderHoldsEveryRecord(const ntx::OrderState& order) { return !order.hasFor && !order.unique; }
 
+namespace {
+
+// Narrows bounds by another comparison's: the later low bound and the
+// earlier high bound, where a bound that extends another one is the
+// narrower (keys agreeing with it over its length agree with the shorter
+// one too).
+void Narrow(const OrderState& order, Bounds& into, const Bounds& other) {
+  auto tighter = [&](const std::string& a, const std::string& b, bool wantHigher) {
+    const size_t common = std::min(a.size(), b.size());
+    int c = common == 0 ? 0
+                        : CompareRaw(order, reinterpret_cast<const uint8_t*>(a.data()),
+                                     reinterpret_cast<const uint8_t*>(b.data()),
+                                     static_cast<int>(common));
+    if (c == 0) return a.size() >= b.size() ? a : b;
+    return (c > 0) == wantHigher ? a : b;
+  };
+  if (other.hasLow) {
+    into.low = into.hasLow ? tighter(into.low, other.low, true) : other.low;
+    into.hasLow = true;
+  }
+  if (other.hasHigh) {
+    into.high = into.hasHigh ? tighter(into.high, other.high, false) : other.high;
+    into.hasHigh = true;
+  }
+}
+
+}  // namespace
+
 WalkResult WalkComparison(WORKAREA* wa, ntx::OrderState& order, const Comparison& comparison,
-                    Bitmap& bits) {
-  KeyTest test(wa, order, comparison);
-  Bounds bounds = BoundsOf(order, comparison);
+                          Bitmap& bits) {
+  return WalkComparisons(wa, order, {comparison}, bits);
+}
+
+WalkResult WalkComparisons(WORKAREA* wa, ntx::OrderState& order,
+                           const std::vector<Comparison>& comparisons, Bitmap& bits) {
+  std::vector<KeyTest> tests;
+  tests.reserve(comparisons.size());
+  Bounds bounds;
+  for (const Comparison& comparison : comparisons) {
+    tests.emplace_back(wa, order, comparison);
+    Narrow(order, bounds, BoundsOf(order, comparison));
+  }
   // In a descending order the walk meets the high bound first.
   const bool descending = order.descending;
   const bool hasStart = descending ? bounds.hasHigh : bounds.hasLow;
@@ -253,7 +292,8 @@ WalkResult WalkComparison(WORKAREA* wa, ntx::OrderState& order, const Comparison
   const bool hasStop = descending ? bounds.hasLow : bounds.hasHigh;
   const std::string& stop = descending ? bounds.low : bounds.high;
 
-  int r = hasStart ? ntx::Search(order, reinterpret_cast<const uint8_t*>(start.data()), bounds.length)
+  int r = hasStart ? ntx::Search(order, reinterpret_cast<const uint8_t*>(start.data()),
+                                 static_cast<int>(start.size()))
                    : ntx::FirstKey(order);
   bool ok = r >= 0;
   bool readable = true;
@@ -263,14 +303,22 @@ WalkResult WalkComparison(WORKAREA* wa, ntx::OrderState& order, const Comparison
       if (entry == nullptr) break;
       const uint8_t* key = ntx::ItemKey(entry);
       if (hasStop) {
-        int c = CompareRaw(order, key, reinterpret_cast<const uint8_t*>(stop.data()), bounds.length);
+        int c = CompareRaw(order, key, reinterpret_cast<const uint8_t*>(stop.data()),
+                           static_cast<int>(stop.size()));
         if (descending ? c < 0 : c > 0) break;
       }
-      if (test.Matches(key, &readable) && !SetBit(bits, ntx::ItemRecno(entry))) {
+      bool all = true;
+      for (KeyTest& test : tests) {
+        if (!test.Matches(key, &readable) || !readable) {
+          all = false;
+          break;
+        }
+      }
+      if (!readable) break;
+      if (all && !SetBit(bits, ntx::ItemRecno(entry))) {
         ok = false;
         break;
       }
-      if (!readable) break;
       const int64_t moved = ntx::Skip(order, 1);
       if (moved < 0) {
         ok = false;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "driver/ntx/order_state.h"
 #include "driver/query/bitmap.h"
@@ -50,6 +51,13 @@ enum class WalkResult {
 // Walks the order and sets in bits the records whose keys satisfy the
 // comparison. Unless kDone, bits may hold part of the answer only.
 WalkResult WalkComparison(WORKAREA* wa, ntx::OrderState& order, const Comparison& comparison,
-                    Bitmap& bits);
+                          Bitmap& bits);
+
+// The same for several comparisons on one order joined by .AND.: one walk
+// over the keys that can satisfy all of them (a range condition such as
+// NAME >= "M" .AND. NAME < "N" walks only the range), setting the bits of
+// the records whose keys satisfy every one.
+WalkResult WalkComparisons(WORKAREA* wa, ntx::OrderState& order,
+                           const std::vector<Comparison>& comparisons, Bitmap& bits);
 
 }  // namespace qrd::query

@@ -141,6 +141,42 @@ TEST_P(KeyWalkModelTest, NumericDateAndLogicalKeys) {
   Check({"FLAG = .T.", "FLAG == .F.", ".T. <> FLAG", "FLAG # .F.", "FLAG != .T."});
 }
 
+// Comparisons joined by .AND. on one order are answered by one walk over
+// the keys all of them allow.
+TEST_P(KeyWalkModelTest, RangesWalkedOnce) {
+  std::mt19937 rng(GetParam() * 11 + 5);
+  const uint16_t up = table_->CreateOrder("name_up.ntx", "NAME");
+  const uint16_t down = table_->CreateOrder("name_dn.ntx", "NAME", nullptr, false, true);
+  const uint16_t num = table_->CreateOrder("num_up.ntx", "NUM");
+  const uint16_t numDown = table_->CreateOrder("num_dn.ntx", "NUM", nullptr, false, true);
+  for (uint16_t order : {up, down}) {
+    table_->Focus(order);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; ++i) {
+      const std::string a = RandomText(rng, 4), b = RandomText(rng, 4);
+      const char* op1 = kTextOps[rng() % 9];
+      const char* op2 = kTextOps[rng() % 9];
+      texts.push_back("NAME " + std::string(op1) + " \"" + a + "\" .AND. \"" + b + "\" " + op2 +
+                      " NAME");
+      texts.push_back("NAME >= \"" + a + "\" .AND. NAME < \"" + b + "\" .AND. NAME <> \"" +
+                      RandomText(rng, 3) + "\"");
+    }
+    Check(texts);
+  }
+  for (uint16_t order : {num, numDown}) {
+    table_->Focus(order);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 30; ++i) {
+      const int a = static_cast<int>(rng() % 500) - 250, b = static_cast<int>(rng() % 500) - 250;
+      texts.push_back("NUM >= " + std::to_string(a / 10.0) + " .AND. NUM < " +
+                      std::to_string(b / 10.0));
+      texts.push_back(std::to_string(a / 7.0) + " < NUM .AND. NUM <= " + std::to_string(b / 3.0) +
+                      " .AND. (NUM = 1 .OR. NUM > 0)");
+    }
+    Check(texts);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, KeyWalkModelTest, ::testing::Values(1u, 2u, 3u));
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "driver/query/optimiser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -194,7 +195,6 @@ class Optimiser {
     const Node& node = nodes[index];
     if (node.opcode < expr::kFirstRowOpcode) return Everything(out);
     const expr::ExprRow& row = RowOf(node.opcode);
-    const char* name = row.name;
     if (row.optimizerClass == expr::kClassLogical) {
       if (node.childCount == 1) {
         if (!Run(nodes, node.children[0], out)) return false;
@@ -203,16 +203,13 @@ class Optimiser {
         ClearTail(out.bits);
         return true;
       }
+      if (IsAnd(node)) return Conjunction(nodes, index, out);
       Part right;
       if (!Run(nodes, node.children[0], out) || !Run(nodes, node.children[1], right)) {
         FreeBitmap(right.bits);
         return false;
       }
-      if (std::strcmp(name, ".AND.") == 0 || std::strcmp(name, "AND") == 0) {
-        AndInto(out.bits, right.bits);
-      } else {
-        OrInto(out.bits, right.bits);
-      }
+      OrInto(out.bits, right.bits);
       out.exact = out.exact && right.exact;
       FreeBitmap(right.bits);
       return true;
@@ -227,11 +224,7 @@ class Optimiser {
       out.exact = true;
       return true;
     }
-    CompareOp op;
-    if (row.optimizerClass == expr::kClassComparison && node.childCount == 2 &&
-        CompareOpOfName(name, &op)) {
-      return Comparison(nodes, node, op, row.paramTypes[0], out);
-    }
+    if (row.optimizerClass == expr::kClassComparison) return Comparison(nodes, node, out);
     return Everything(out);
   }
 
@@ -276,37 +269,124 @@ class Optimiser {
     return nullptr;
   }
 
-  bool Comparison(const std::vector<Node>& nodes, const Node& node, CompareOp op, char operandType,
-                  Part& out) {
+  static bool IsAnd(const Node& node) {
+    if (node.opcode < expr::kFirstRowOpcode || node.childCount != 2) return false;
+    const char* name = RowOf(node.opcode).name;
+    return std::strcmp(name, ".AND.") == 0 || std::strcmp(name, "AND") == 0;
+  }
+
+  // The operands of a chain of .AND.s.
+  static void Conjuncts(const std::vector<Node>& nodes, int index, std::vector<int>& out) {
+    const Node& node = nodes[index];
+    if (IsAnd(node)) {
+      Conjuncts(nodes, node.children[0], out);
+      Conjuncts(nodes, node.children[1], out);
+    } else {
+      out.push_back(index);
+    }
+  }
+
+  // The order and the comparison that answer a comparison node, when one does.
+  ntx::OrderState* Answerable(const std::vector<Node>& nodes, const Node& node,
+                              query::Comparison* cmp) {
+    if (node.opcode < expr::kFirstRowOpcode || node.childCount != 2) return nullptr;
+    const expr::ExprRow& row = RowOf(node.opcode);
+    if (row.optimizerClass != expr::kClassComparison || !CompareOpOfName(row.name, &cmp->op)) {
+      return nullptr;
+    }
+    const char operandType = row.paramTypes[0];
     const Node& left = nodes[node.children[0]];
     const Node& right = nodes[node.children[1]];
-    query::Comparison cmp;
-    cmp.op = op;
     ntx::OrderState* order = nullptr;
     const Node* constantSide = nullptr;
     if (IsConstant(right) && (order = OrderFor(left, operandType)) != nullptr) {
-      cmp.keyOnLeft = true;
+      cmp->keyOnLeft = true;
       constantSide = &right;
     } else if (IsConstant(left) && (order = OrderFor(right, operandType)) != nullptr) {
-      cmp.keyOnLeft = false;
+      cmp->keyOnLeft = false;
       constantSide = &left;
     }
-    if (order == nullptr) return Everything(out);
-    if (!EvaluateConstant(wa_, *constantSide, area_, &cmp.constant)) return Everything(out);
+    if (order == nullptr || !EvaluateConstant(wa_, *constantSide, area_, &cmp->constant)) {
+      return nullptr;
+    }
+    return order;
+  }
+
+  // Answers comparisons on one order with one walk.
+  bool Walk(ntx::OrderState* order, const std::vector<query::Comparison>& comparisons, Part& out) {
     if (!MakeBitmap(out.bits, records_)) return FailMemory();
-    WalkResult walked = WalkComparison(wa_, *order, cmp, out.bits);
+    WalkResult walked = WalkComparisons(wa_, *order, comparisons, out.bits);
     if (walked == WalkResult::kFailed) {
       FreeBitmap(out.bits);
       return Fail();
     }
     if (walked == WalkResult::kUnreadable) {
       // A key that does not read back as a value (an overflowing number)
-      // leaves the comparison to the evaluator.
+      // leaves the comparisons to the evaluator.
       FreeBitmap(out.bits);
       return Everything(out);
     }
     out.exact = true;
-    ++answered_;
+    answered_ += static_cast<int>(comparisons.size());
+    return true;
+  }
+
+  bool Comparison(const std::vector<Node>& nodes, const Node& node, Part& out) {
+    query::Comparison cmp;
+    ntx::OrderState* order = Answerable(nodes, node, &cmp);
+    if (order == nullptr) return Everything(out);
+    return Walk(order, {cmp}, out);
+  }
+
+  // .AND. chains: the comparisons each order answers are walked together,
+  // so that a range costs one walk over the keys in it.
+  bool Conjunction(const std::vector<Node>& nodes, int index, Part& out) {
+    std::vector<int> operands;
+    Conjuncts(nodes, index, operands);
+    std::vector<std::pair<ntx::OrderState*, std::vector<query::Comparison>>> groups;
+    std::vector<int> others;
+    for (int operand : operands) {
+      query::Comparison cmp;
+      ntx::OrderState* order = Answerable(nodes, nodes[operand], &cmp);
+      if (order == nullptr) {
+        others.push_back(operand);
+        continue;
+      }
+      auto group = std::find_if(groups.begin(), groups.end(),
+                                [&](const auto& g) { return g.first == order; });
+      if (group == groups.end()) {
+        groups.push_back({order, {cmp}});
+      } else {
+        group->second.push_back(cmp);
+      }
+    }
+    bool first = true;
+    auto combine = [&](Part& part) {
+      if (first) {
+        out = part;
+        first = false;
+      } else {
+        AndInto(out.bits, part.bits);
+        out.exact = out.exact && part.exact;
+        FreeBitmap(part.bits);
+      }
+    };
+    for (auto& group : groups) {
+      Part part;
+      if (!Walk(group.first, group.second, part)) {
+        if (!first) FreeBitmap(out.bits);
+        return false;
+      }
+      combine(part);
+    }
+    for (int operand : others) {
+      Part part;
+      if (!Run(nodes, operand, part)) {
+        if (!first) FreeBitmap(out.bits);
+        return false;
+      }
+      combine(part);
+    }
     return true;
   }
 
