@@ -46,7 +46,7 @@ bool CopyBitmap(Bitmap& target, const Bitmap& source) {
 bool SetBit(Bitmap& bitmap, uint32_t recno) {
   if (recno == 0) return true;
   uint32_t index = (recno - 1) / 8;
-  if (!Grow(bitmap, index + 1)) return false;
+  if (index >= bitmap.size && !Grow(bitmap, index + 1)) return false;
   bitmap.bytes[index] |= Mask(recno);
   bitmap.allZero = false;
   return true;
@@ -74,7 +74,13 @@ bool TestBit(const Bitmap& bitmap, uint32_t recno) {
 }
 
 bool TestAllZero(Bitmap& bitmap) {
-  for (uint32_t i = 0; i < bitmap.size; ++i) {
+  uint32_t i = 0;
+  for (; i + 8 <= bitmap.size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bitmap.bytes + i, sizeof word);
+    if (word != 0) return bitmap.allZero = false;
+  }
+  for (; i < bitmap.size; ++i) {
     if (bitmap.bytes[i] != 0) return bitmap.allZero = false;
   }
   return bitmap.allZero = true;
@@ -104,15 +110,40 @@ void XorInto(Bitmap& target, const Bitmap& source) {
   target.allZero = false;
 }
 
+namespace {
+
+// Set bits of a 64-bit word (no population-count instruction is assumed).
+uint32_t BitsIn(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<uint32_t>((x * 0x0101010101010101ull) >> 56);
+}
+
+}  // namespace
+
 uint32_t CountBits(const Bitmap& bitmap, uint32_t records) {
   uint32_t whole = records / 8;
   if (whole > bitmap.size) whole = bitmap.size;
   uint32_t count = 0;
-  for (uint32_t i = 0; i < whole; ++i) count += static_cast<uint32_t>(__builtin_popcount(bitmap.bytes[i]));
+  uint32_t i = 0;
+  for (; i + 8 <= whole; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bitmap.bytes + i, sizeof word);
+    count += BitsIn(word);
+  }
+  for (; i < whole; ++i) count += BitsIn(bitmap.bytes[i]);
   for (uint32_t r = whole * 8 + 1; r <= records && (r - 1) / 8 < bitmap.size; ++r) {
     if (TestBit(bitmap, r)) ++count;
   }
   return count;
+}
+
+void MoveBitmap(Bitmap& target, Bitmap& source) {
+  if (&target == &source) return;
+  FreeBitmap(target);
+  target = source;
+  source = Bitmap{};
 }
 
 }  // namespace qrd::query

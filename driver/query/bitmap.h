@@ -26,6 +26,8 @@ uint32_t BitmapBytesFor(uint32_t records);
 bool MakeBitmap(Bitmap& bitmap, uint32_t records);
 void FreeBitmap(Bitmap& bitmap);
 bool CopyBitmap(Bitmap& target, const Bitmap& source);
+// Hands source's bytes to target (freeing target's); source becomes empty.
+void MoveBitmap(Bitmap& target, Bitmap& source);
 
 // False only when the bitmap had to grow and memory was short.
 bool SetBit(Bitmap& bitmap, uint32_t recno);

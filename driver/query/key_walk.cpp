@@ -146,8 +146,12 @@ class KeyTest {
 struct Bounds {
   std::string low, high;
   bool hasLow = false, hasHigh = false;
+  // Keys equal to the bound over its length are outside too.
+  bool lowStrict = false, highStrict = false;
   int length = 0;
 };
+
+bool CapturedExactly(const WORKAREA* wa, const OrderState& order, const Comparison& cmp);
 
 // Which side of the constant the key must be on (after turning the
 // comparison around when the key is the right operand).
@@ -165,7 +169,7 @@ Side SideOf(const Comparison& cmp) {
   }
 }
 
-Bounds BoundsOf(const OrderState& order, const Comparison& cmp) {
+Bounds BoundsOf(const WORKAREA* wa, const OrderState& order, const Comparison& cmp) {
   Bounds b;
   Side side = SideOf(cmp);
   if (side == Side::kAny) return b;
@@ -205,7 +209,62 @@ Bounds BoundsOf(const OrderState& order, const Comparison& cmp) {
     b.high = bound;
     b.hasHigh = true;
   }
+  // "<" and ">" with the key on the left exclude the keys equal to the
+  // bound when comparing over its length decides the comparison.
+  if (cmp.keyOnLeft && CapturedExactly(wa, order, cmp)) {
+    b.highStrict = cmp.op == CompareOp::kLess;
+    b.lowStrict = cmp.op == CompareOp::kGreater;
+  }
   return b;
+}
+
+// Whether every key inside the comparison's own bounds satisfies it, so
+// that a walk within them need not test it: "=", ">=" and "<=" with the
+// key on the left, on character keys compared over the constant's length
+// (exact setting off, constant not longer than the key) and on numeric
+// keys whose constant has an exact key form.
+bool ImpliedByBounds(const WORKAREA* wa, const OrderState& order, const Comparison& cmp,
+                     const Bounds& walked) {
+  if (!cmp.keyOnLeft || !CapturedExactly(wa, order, cmp)) return false;
+  switch (cmp.op) {
+    case CompareOp::kEqual:
+    case CompareOp::kGreaterEqual:
+    case CompareOp::kLessEqual:
+      return true;
+    case CompareOp::kLess:
+    case CompareOp::kGreater: {
+      // Only when the walk's own bound is this comparison's, strict.
+      const Bounds own = BoundsOf(wa, order, cmp);
+      return cmp.op == CompareOp::kLess
+                 ? walked.hasHigh && walked.highStrict && walked.high == own.high
+                 : walked.hasLow && walked.lowStrict && walked.low == own.low;
+    }
+    default:
+      return false;
+  }
+}
+
+// Whether the comparison's value test agrees with comparing the key and
+// the constant's key form over the constant's length (see ImpliedByBounds).
+bool CapturedExactly(const WORKAREA* wa, const OrderState& order, const Comparison& cmp) {
+  const int keySize = order.geometry.keySize;
+  switch (order.keyType) {
+    case 'C':
+      return (wa->task == nullptr || wa->task->exactComparison == 0) &&
+             !cmp.constant.text.empty() && cmp.constant.text.size() <= static_cast<size_t>(keySize);
+    case 'N': {
+      std::string key(keySize, ' ');
+      ntx::NumericKey(cmp.constant.number, keySize, order.keyDecimals,
+                      reinterpret_cast<uint8_t*>(key.data()));
+      if (key.find('*') != std::string::npos) return false;
+      ntx::NumericKeyToText(reinterpret_cast<uint8_t*>(key.data()), keySize);
+      char* end = nullptr;
+      const double back = std::strtod(key.c_str(), &end);
+      return end != key.c_str() && *end == 0 && back == cmp.constant.number;
+    }
+    default:
+      return false;
+  }
 }
 
 int CompareRaw(const OrderState& order, const uint8_t* a, const uint8_t* b, int length) {
@@ -250,21 +309,44 @@ namespace {
 // narrower (keys agreeing with it over its length agree with the shorter
 // one too).
 void Narrow(const OrderState& order, Bounds& into, const Bounds& other) {
-  auto tighter = [&](const std::string& a, const std::string& b, bool wantHigher) {
+  // 1 when bound a (strict or not) keeps fewer keys than bound b, -1 when
+  // more; wantHigher: these are low bounds.
+  auto tighter = [&](const std::string& a, bool aStrict, const std::string& b, bool bStrict,
+                     bool wantHigher) {
     const size_t common = std::min(a.size(), b.size());
     int c = common == 0 ? 0
                         : CompareRaw(order, reinterpret_cast<const uint8_t*>(a.data()),
                                      reinterpret_cast<const uint8_t*>(b.data()),
                                      static_cast<int>(common));
-    if (c == 0) return a.size() >= b.size() ? a : b;
-    return (c > 0) == wantHigher ? a : b;
+    if (c != 0) return (c > 0) == wantHigher;
+    if (a.size() == b.size()) return aStrict || !bStrict;
+    // One extends the other: a strict shorter bound excludes every key
+    // that starts with it, else the longer one is the narrower.
+    const bool aShorter = a.size() < b.size();
+    return aShorter ? aStrict : !bStrict;
   };
   if (other.hasLow) {
-    into.low = into.hasLow ? tighter(into.low, other.low, true) : other.low;
+    if (!into.hasLow) {
+      into.low = other.low;
+      into.lowStrict = other.lowStrict;
+    } else if (!tighter(into.low, into.lowStrict, other.low, other.lowStrict, true)) {
+      into.low = other.low;
+      into.lowStrict = other.lowStrict;
+    } else if (into.low == other.low) {
+      into.lowStrict = into.lowStrict || other.lowStrict;
+    }
     into.hasLow = true;
   }
   if (other.hasHigh) {
-    into.high = into.hasHigh ? tighter(into.high, other.high, false) : other.high;
+    if (!into.hasHigh) {
+      into.high = other.high;
+      into.highStrict = other.highStrict;
+    } else if (!tighter(into.high, into.highStrict, other.high, other.highStrict, false)) {
+      into.high = other.high;
+      into.highStrict = other.highStrict;
+    } else if (into.high == other.high) {
+      into.highStrict = into.highStrict || other.highStrict;
+    }
     into.hasHigh = true;
   }
 }
@@ -278,47 +360,88 @@ WalkResult WalkComparison(WORKAREA* wa, ntx::OrderState& order, const Comparison
 
 WalkResult WalkComparisons(WORKAREA* wa, ntx::OrderState& order,
                            const std::vector<Comparison>& comparisons, Bitmap& bits) {
-  std::vector<KeyTest> tests;
-  tests.reserve(comparisons.size());
   Bounds bounds;
   for (const Comparison& comparison : comparisons) {
-    tests.emplace_back(wa, order, comparison);
-    Narrow(order, bounds, BoundsOf(order, comparison));
+    Narrow(order, bounds, BoundsOf(wa, order, comparison));
+  }
+  // The walk stays within every comparison's bounds; those the bounds
+  // capture exactly need no test of their own.
+  std::vector<KeyTest> tests;
+  tests.reserve(comparisons.size());
+  for (const Comparison& comparison : comparisons) {
+    if (!ImpliedByBounds(wa, order, comparison, bounds)) tests.emplace_back(wa, order, comparison);
   }
   // In a descending order the walk meets the high bound first.
   const bool descending = order.descending;
   const bool hasStart = descending ? bounds.hasHigh : bounds.hasLow;
   const std::string& start = descending ? bounds.high : bounds.low;
+  bool skipStart = descending ? bounds.highStrict : bounds.lowStrict;
   const bool hasStop = descending ? bounds.hasLow : bounds.hasHigh;
   const std::string& stop = descending ? bounds.low : bounds.high;
+  const bool stopStrict = descending ? bounds.lowStrict : bounds.highStrict;
 
   int r = hasStart ? ntx::Search(order, reinterpret_cast<const uint8_t*>(start.data()),
                                  static_cast<int>(start.size()))
                    : ntx::FirstKey(order);
   bool ok = r >= 0;
   bool readable = true;
+  EngineServices* engine = Engine();
+  auto* compareKeys = engine != nullptr ? engine->compareKeys : nullptr;
+  const int32_t oem = order.table != nullptr && order.table->oem ? 1 : 0;
+  const int32_t characterKey = order.keyType == 'C' ? 1 : 0;
+  auto compare = [&](const uint8_t* key, const std::string& bound) {
+    const auto length = static_cast<uint16_t>(bound.size());
+    return compareKeys != nullptr
+               ? compareKeys(reinterpret_cast<const char*>(key), bound.data(), length, oem,
+                             characterKey, nullptr)
+               : std::memcmp(key, bound.data(), length);
+  };
+  // Handles one entry: 0 go on, 1 the walk is over.
+  auto beyondStop = [&](const uint8_t* key) {
+    const int c = compare(key, stop);
+    return (descending ? c < 0 : c > 0) || (stopStrict && c == 0);
+  };
+  auto visit = [&](const uint8_t* entry, bool checkStop) {
+    const uint8_t* key = ntx::ItemKey(entry);
+    if (checkStop && beyondStop(key)) return 1;
+    // A strict start bound: the keys equal to it come first.
+    if (skipStart) {
+      skipStart = compare(key, start) == 0;
+      if (skipStart) return 0;
+    }
+    for (KeyTest& test : tests) {
+      if (!test.Matches(key, &readable)) return readable ? 0 : 1;
+    }
+    if (!SetBit(bits, ntx::ItemRecno(entry))) {
+      ok = false;
+      return 1;
+    }
+    return 0;
+  };
   if (ok && r != ntx::kSearchPastEnd && !(r == 2 && !hasStart)) {
-    for (uint64_t steps = ntx::EntryLimit(order); steps > 0; --steps) {
+    uint64_t steps = ntx::EntryLimit(order);
+    while (steps-- > 0) {
       const uint8_t* entry = ntx::CurrentEntry(order);
-      if (entry == nullptr) break;
-      const uint8_t* key = ntx::ItemKey(entry);
-      if (hasStop) {
-        int c = CompareRaw(order, key, reinterpret_cast<const uint8_t*>(stop.data()),
-                           static_cast<int>(stop.size()));
-        if (descending ? c < 0 : c > 0) break;
-      }
-      bool all = true;
-      for (KeyTest& test : tests) {
-        if (!test.Matches(key, &readable) || !readable) {
-          all = false;
-          break;
+      if (entry == nullptr || visit(entry, hasStop) != 0) break;
+      // The rest of a leaf needs no tree walk, and when its last key is
+      // within the stop bound, no key of it needs the stop test.
+      ntx::PageBuffer* top = order.stack;
+      bool over = false;
+      if (top != nullptr && ntx::PageIsLeaf(top->page)) {
+        const uint8_t* page = top->page;
+        const int count = ntx::PageCount(page);
+        const bool checkStop =
+            hasStop && count > 0 && beyondStop(ntx::ItemKey(ntx::ItemAt(page, count - 1)));
+        while (top->position + 1 < count && steps > 0) {
+          ++top->position;
+          --steps;
+          if (visit(ntx::ItemAt(page, top->position), checkStop) != 0) {
+            over = true;
+            break;
+          }
         }
       }
-      if (!readable) break;
-      if (all && !SetBit(bits, ntx::ItemRecno(entry))) {
-        ok = false;
-        break;
-      }
+      if (over) break;
       const int64_t moved = ntx::Skip(order, 1);
       if (moved < 0) {
         ok = false;

@@ -10,6 +10,7 @@
 #include "driver/query/conditions.h"
 #include "driver/query/optimiser.h"
 #include "driver/query/query_state.h"
+#include "driver/query/visibility.h"
 
 namespace qrd::query {
 namespace {
@@ -78,22 +79,14 @@ uint16_t SetQuery(WORKAREA* wa, dbf::TableState& state, const char* text) {
     if (q->hasBits) q->partial = true;
     return 1;
   }
-  bool ok = true;
-  if (!q->hasBits) {
-    ok = MakeBitmap(q->bits, count);
-    q->hasBits = ok;
-  }
-  if (ok && q->hasBits && accumulate) {
+  if (accumulate && q->hasBits) {
     OrInto(q->bits, result.bits);
     q->partial = q->partial || result.level == kPartlyOptimised;
-  } else if (ok) {
-    ok = CopyBitmap(q->bits, result.bits);
+    FreeBitmap(result.bits);
+  } else {
+    MoveBitmap(q->bits, result.bits);
+    q->hasBits = true;
     q->partial = result.level == kPartlyOptimised;
-  }
-  FreeBitmap(result.bits);
-  if (!ok) {
-    ClearQuery(state);
-    return RaiseError(kErrAllocation);
   }
   TestAllZero(q->bits);
   return 1;
@@ -106,17 +99,29 @@ bool ScopeSet(const dbf::TableState& state) {
 
 bool HidesDeleted(const WORKAREA* wa) { return wa->task != nullptr && wa->task->deleted != 0; }
 
-// Counts the visible records by walking them, and comes back to the record
-// it started from.
-bool CountByWalking(WORKAREA* wa, dbf::TableState& state, uint32_t* count) {
+// Counts the visible records by testing each, and comes back to the record
+// it started from. Without a scope the visible records are the same in any
+// order, so they are read in record order, the cheapest way through the file.
+bool CountByWalking(WORKAREA* wa, dbf::TableState& state, uint32_t records, uint32_t* count) {
   const uint32_t remembered = state.recno;
+  const bool wasEof = state.eof;
   uint32_t visible = 0;
-  bool ok = dbfGoTop(wa) != 0;
-  while (ok && !state.eof) {
-    ++visible;
-    ok = dbfSkipFilter(wa, 1) != 0;
+  bool ok = true;
+  if (ScopeSet(state)) {
+    ok = dbfGoTop(wa) != 0;
+    while (ok && !state.eof) {
+      ++visible;
+      ok = dbfSkipFilter(wa, 1) != 0;
+    }
+  } else {
+    state.bof = false;
+    state.eof = false;
+    for (uint32_t recno = 1; ok && recno <= records; ++recno) {
+      ok = dbf::ReadRecord(wa, state, recno);
+      if (ok && RecordVisible(wa, state)) ++visible;
+    }
   }
-  if (remembered > dbf::RecordCount(state)) {
+  if (wasEof || remembered > dbf::RecordCount(state)) {
     dbf::GoPhantom(state);
   } else if (dbfGo(wa, remembered) == 0) {
     ok = false;
@@ -171,7 +176,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfQueryCount(WORKAREA* wa, uint32_t* count) {
     *count = CountBits(q->bits, records);
     return 1;
   }
-  return CountByWalking(wa, *state, count) ? 1 : 0;
+  return CountByWalking(wa, *state, records, count) ? 1 : 0;
 }
 
 QRD_EXPORT uint16_t QRD_CALL dbfSetQueryBit(WORKAREA* wa, uint16_t set, VALUE* value) {
