@@ -116,6 +116,7 @@ void TWBuchDialog::MakeControls() {
   SuchEdit->setObjectName(QStringLiteral("SuchEdit"));
   SuchEdit->setGeometry(4, 3, 174, 24);
   SuchEdit->installEventFilter(this);
+  connect(SuchEdit, &QLineEdit::selectionChanged, this, [this] { editSelectedByLookup_ = false; });
   EingabeButton = new QToolButton(EingabePanel);
   EingabeButton->setObjectName(QStringLiteral("EingabeButton"));
   EingabeButton->setText(QStringLiteral("\u25B6"));
@@ -363,8 +364,12 @@ void TWBuchDialog::changeEvent(QEvent* event) {
   if (isMinimized()) {
     RememberPlacement();
   } else if (!shown_ && isVisible()) {
-    // Back from a minimised stay that stood in for the tray.
-    FormShow();
+    // Restored from the task bar, or never minimised at all (without a
+    // window manager a minimise does nothing, and the window only repaints):
+    // the user sees the window as it was, so it keeps its list and edit.
+    // Only a return through ShowMainWindow, from the tray or its
+    // stand-in, runs the show steps.
+    shown_ = true;
   }
 }
 

@@ -166,6 +166,9 @@ class TWBuchDialog : public QWidget {
 
   // Event handlers.
   bool SuchEditKeyDown(QKeyEvent* event);  // true: the key goes no further
+  // Ctrl+U and Ctrl+C belong to the window (reverse search, copying the
+  // selected row's translation) also while the focus is in the edit.
+  bool IsWindowShortcutInEdit(const QKeyEvent* event) const;
   void SuchEditKeyPress(QKeyEvent* event);
   void TastenTimerTimer();
   void ErgebnisListeClick();
@@ -217,7 +220,9 @@ class TWBuchDialog : public QWidget {
   // Runs a lookup of the session. One runs at a time: a full lookup asked
   // for while another runs (the automatic lookup lets events through) stops
   // that one and follows it; so does closing the window.
-  void RunLookup(const std::function<void()>& lookup);
+  // An automatic lookup asked for while another runs is dropped.
+  enum class LookupKind { kFull, kAutomatic };
+  void RunLookup(const std::function<void()>& lookup, LookupKind kind);
   void RunOneLookup(const std::function<void()>& lookup);
   void ConnectSession();
   void ShowSession(const std::string& editTextBefore);
@@ -247,6 +252,8 @@ class TWBuchDialog : public QWidget {
   bool pendingFullLookup_ = false;
   bool pendingClose_ = false;
   std::string editTextBeforeLookup_;
+  // The edit's selection is the whole text that a full lookup selected.
+  bool editSelectedByLookup_ = false;
   toolkit::TSkin skin_;
   TWBuchTabbedControls* tabbed_ = nullptr;
   bool dragging_ = false;

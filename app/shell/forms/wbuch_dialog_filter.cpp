@@ -10,7 +10,8 @@ namespace rure::shell {
 void TWBuchDialog::SetWordTypeFilter() {
   const std::optional<int> choice =
       ChooseWordTypeFilter(session_.wordTypeNames, session_.wordTypeFilter);
-  RunLookup([this, choice] { lookup::ApplyWordTypeFilter(session_, choice); });
+  RunLookup([this, choice] { lookup::ApplyWordTypeFilter(session_, choice); },
+            LookupKind::kFull);
 }
 
 void TWBuchDialog::FilterLabelClick() {

@@ -15,6 +15,13 @@
 namespace rure::shell {
 
 bool TWBuchDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit() && event->type() == QEvent::ShortcutOverride &&
+      IsWindowShortcutInEdit(static_cast<QKeyEvent*>(event))) {
+    // The edit would take Ctrl+U (erase the line) and Ctrl+C (copy its own
+    // text) for itself; the window's meaning wins, handled on key down.
+    event->accept();
+    return true;
+  }
   if (watched == Edit() && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (SuchEditKeyDown(key)) return true;
@@ -27,9 +34,29 @@ bool TWBuchDialog::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+bool TWBuchDialog::IsWindowShortcutInEdit(const QKeyEvent* event) const {
+  if (event->modifiers() != Qt::ControlModifier) return false;
+  if (event->key() == Qt::Key_U) return true;
+  if (event->key() == Qt::Key_C) {
+    // Text the user marked in the edit is copied as usual; the whole text
+    // that a lookup left selected is not the user's choice.
+    const bool ownSelection = Edit()->hasSelectedText() && !editSelectedByLookup_;
+    return ErgebnisListe->CurrentRow() >= 0 && !ownSelection;
+  }
+  return false;
+}
+
 bool TWBuchDialog::SuchEditKeyDown(QKeyEvent* event) {
   TastenTimer->stop();
   session_.abortFlag = true;
+  if (IsWindowShortcutInEdit(event)) {
+    if (event->key() == Qt::Key_U) {
+      ShowEntryDetails();  // "Umkehrsuche"
+    } else {
+      CopyTranslation();
+    }
+    return true;
+  }
   const int rows = ErgebnisListe->Count();
   const int row = ErgebnisListe->CurrentRow();
   if (event->key() == Qt::Key_Up && rows > 0 && row > 0) {
@@ -58,18 +85,24 @@ void TWBuchDialog::SuchEditKeyPress(QKeyEvent* event) {
 
 void TWBuchDialog::TastenTimerTimer() {
   TastenTimer->stop();
-  RunLookup([this] { lookup::AutomaticLookup(session_); });
+  RunLookup([this] { lookup::AutomaticLookup(session_); }, LookupKind::kAutomatic);
 }
 
 void TWBuchDialog::StartLookup() {
-  RunLookup([this] { lookup::StartLookup(session_); });
+  RunLookup([this] { lookup::StartLookup(session_); }, LookupKind::kFull);
 }
 
 void TWBuchDialog::FilterAusButtonClick() {
-  RunLookup([this] { lookup::ClearWordTypeFilter(session_); });
+  RunLookup([this] { lookup::ClearWordTypeFilter(session_); }, LookupKind::kFull);
 }
 
-void TWBuchDialog::RunLookup(const std::function<void()>& lookup) {
+void TWBuchDialog::RunLookup(const std::function<void()>& lookup, LookupKind kind) {
+  if (lookupRunning_ && kind == LookupKind::kAutomatic) {
+    // The typing timer fired while another lookup runs or its notice is
+    // open: that lookup already covers the typed text. The automatic lookup
+    // never becomes a full one, so it never brings a notice of its own.
+    return;
+  }
   if (lookupRunning_) {
     // The running lookup lets events through between its entries: a full
     // lookup asked for now (Enter, the search button) stops it and runs
@@ -151,6 +184,7 @@ void TWBuchDialog::ShowSession(const std::string& editTextBefore) {
   if (session_.editText != editTextBefore) Edit()->setText(toolkit::FromAnsi(session_.editText));
   if (session_.editTextSelected) {
     Edit()->selectAll();
+    editSelectedByLookup_ = true;  // after selectionChanged, which clears it
     session_.editTextSelected = false;
   }
 }
@@ -221,6 +255,9 @@ void TWBuchDialog::FormKeyDown(QKeyEvent* event) {
   // The application's key hook turns Enter into F24.
   if (event->key() == Qt::Key_F24) {
     event->accept();
+    // The typing timer stops before the lookup: it must not fire while the
+    // lookup's notice is open and look the same text up again.
+    TastenTimer->stop();
     StartLookup();
     // The key then reaches the edit like any other: the typing timer stops,
     // so no automatic lookup of the same text undoes the full one.

@@ -37,6 +37,8 @@ void TWBuchDialog::MakeTabbedLayout(LanguageDictionaries& languages) {
   tabbed_ = new TWBuchTabbedControls(this, shared, languages, std::move(actions));
   tabbed_->ShowSearchSide(session_.searchSide == lookup::Side::kMother ? 1 : 2);
   tabbed_->SuchEditNeu->installEventFilter(this);
+  connect(tabbed_->SuchEditNeu, &QLineEdit::selectionChanged, this,
+          [this] { editSelectedByLookup_ = false; });
   // The picture sets lie beside the window skin in the program's directory.
   tabbed_->SetBitmapSets(LoadTabbedBitmapSets(
       {settings_.program,

@@ -248,6 +248,51 @@ TEST_F(MainWindowTest, EnterWithoutAHitShowsTheNotice) {
   EXPECT_EQ(window_->Trefferlabel->text(), "");
 }
 
+TEST_F(MainWindowTest, EnterRightAfterTypingShowsOneNotice) {
+  // Enter follows the last typed key before the typing timer fires; the
+  // user reads the notice longer than the timer's interval.
+  settings_.seek = true;
+  settings_.interval = 100;
+  OpenWindow(kHouses);
+  RecordingAnswer answer;
+  answer.beforeAnswer = [](QDialog&) { QTest::qWait(300); };
+  QTest::keyClicks(&Edit(), QStringLiteral("@@"), Qt::NoModifier, 30);
+  QTest::keyClick(&Edit(), Qt::Key_Return);
+  QTest::qWait(300);
+  ASSERT_EQ(answer.Shown().size(), 1u);
+  EXPECT_EQ(answer.Shown()[0].text, Utf8("Ihre Eingabe trifft auf keinen Wörterbucheintrag zu."));
+  // Typing on never brings a notice: the automatic lookup shows none.
+  QTest::keyClicks(&Edit(), QStringLiteral("x"));
+  QTest::qWait(300);
+  EXPECT_EQ(answer.Shown().size(), 1u);
+}
+
+TEST_F(MainWindowTest, CtrlUAndCtrlCWorkFromTheEdit) {
+  settings_.seek = false;
+  OpenWindow(kHouses);
+  LookUp("Haus");
+  ASSERT_TRUE(Edit().hasFocus());
+  ASSERT_EQ(Edit().selectedText(), "Haus");  // the lookup selected it
+
+  // Ctrl+C copies the selected row's translation, not the search word.
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  QTest::keyClick(&Edit(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "house, home");
+
+  // Ctrl+U opens the reverse search of the row, and the edit keeps its word.
+  RecordingAnswer answer;
+  QTest::keyClick(&Edit(), Qt::Key_U, Qt::ControlModifier);
+  ASSERT_EQ(answer.Shown().size(), 1u);
+  EXPECT_EQ(answer.Shown()[0].className, "rure::shell::TWBAnzeigeDialog");
+  EXPECT_EQ(Edit().text(), "Haus");
+  EXPECT_EQ(window_->Trefferlabel->text(), "7 Treffer in 6 Zeilen");
+
+  // Text the user marks in the edit is copied as usual.
+  Edit().setSelection(0, 2);
+  QTest::keyClick(&Edit(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Ha");
+}
+
 TEST_F(MainWindowTest, UpAndDownMoveTheSelectionFromTheEdit) {
   settings_.seek = false;
   OpenWindow(kHouses);
@@ -303,29 +348,34 @@ TEST_F(MainWindowTest, RestoringFromTheTrayEmptiesTheList) {
   EXPECT_EQ(Edit().text(), "");
 }
 
-TEST_F(MainWindowTest, WithoutATrayTheWindowMinimisesAndComesBackEmptied) {
+TEST_F(MainWindowTest, WithoutATrayTheWindowMinimisesAndARestoreKeepsItsList) {
   settings_.seek = false;
   trayAvailable_ = false;
   OpenWindow(kHouses);
   LookUp("Haus");
+  ASSERT_EQ(List().Count(), 6);
   window_->TrayIconMouseDown();  // the minimise button does the same
   EXPECT_FALSE(window_->IsShown());
   EXPECT_TRUE(window_->isMinimized());
   EXPECT_FALSE(window_->TrayIcon->isVisible());
-  // The user restores it from the task bar.
+  // Restored from the task bar, or (without a window manager) never really
+  // minimised and only repainted: the window is as it was.
   window_->setWindowState(Qt::WindowNoState);
+  window_->repaint();
+  QCoreApplication::processEvents();
   EXPECT_TRUE(window_->IsShown());
-  EXPECT_EQ(List().Count(), 0);
-  EXPECT_EQ(window_->Trefferlabel->text(), "keine Suche gestartet");
+  EXPECT_EQ(List().Count(), 6);
+  EXPECT_EQ(Edit().text(), "Haus");
+  EXPECT_EQ(window_->Trefferlabel->text(), "7 Treffer in 6 Zeilen");
 
-  // The same when the tray icon's stand-in, a second click, brings it back.
-  LookUp("Haus");
+  // The tray icon's stand-in, a second click, brings it back emptied.
   window_->TrayIconMouseDown();
   EXPECT_TRUE(window_->isMinimized());
   window_->TrayIconMouseDown();
   EXPECT_FALSE(window_->isMinimized());
   EXPECT_TRUE(window_->IsShown());
   EXPECT_EQ(List().Count(), 0);
+  EXPECT_EQ(Edit().text(), "");
 }
 
 TEST_F(MainWindowTest, StartInTheTray) {
