@@ -1,6 +1,8 @@
 // Compiles arbitrary text as an expression against a small in-memory table
-// and evaluates it: compiling and evaluating must never crash, never read
-// outside their buffers and never leak a block.
+// and evaluates it, then sets it as the table's filter: compiling,
+// evaluating and filtering must never crash, never read outside their
+// buffers and never leak a block; a text the filter takes reads back as it
+// was given.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +11,9 @@
 
 #include "driver/dbf/value_test_table.h"
 #include "driver/expr/expression.h"
+#include "driver/frame/exports.h"
 #include "driver/frame/testing/fake_engine.h"
+#include "driver/query/visibility.h"
 
 namespace {
 
@@ -58,6 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (uint16_t i = 0; i <= shape.length; ++i) sink = sink + result[i];
     }
     qrd::expr::FreeCompiled(compiled);
+  }
+  VALUE filterText{};
+  filterText.data.text = text.data();
+  VALUE filterCompiled{};
+  DBFILTERINFO filter{&filterCompiled, &filterText};
+  if (dbfSetFilter(wa, &filter) != 0) {
+    qrd::query::RecordVisible(wa, fixture->table.state());
+    std::string back(text.size() + 1, '\0');
+    dbfFilterText(wa, back.data(), 0);
+    if (std::strcmp(back.c_str(), text.c_str()) != 0) std::abort();
+    dbfClearFilter(wa);
   }
   fixture->engine.ClearErrors();
   if (fixture->engine.LiveBlocks() != blocks) std::abort();
