@@ -9,4 +9,8 @@ namespace rure::cli {
 // Returns the exit status (lookup_program.h).
 int RunCommandLineLookup(int argc, char** argv);
 
+// Binds the table engine; an engine that cannot be loaded is reported on
+// standard error. Errors of the engine then come back as results.
+bool BindTableEngine();
+
 }  // namespace rure::cli

@@ -1,5 +1,6 @@
 // rureredaded: the dictionary. With terminal options (--lookup, --reverse,
-// --help, see lookup_arguments.h; --fetch-info, see fetch_info_command.h) it
+// --help, see lookup_arguments.h; --fetch-info, see fetch_info_command.h;
+// --speak, see speak_arguments.h) it
 // answers on the terminal without loading Qt; otherwise it loads the window
 // program and runs it.
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/cli/fetch_info_command.h"
 #include "app/cli/lookup_arguments.h"
 #include "app/cli/program_library.h"
+#include "app/cli/speak_arguments.h"
 #include "app/cli/window_program.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +19,11 @@ int main(int argc, char** argv) {
     return rure::cli::RunFromProgramLibrary(
         rure::cli::kFetchInfoLibraryName, rure::cli::kFetchInfoEntryName,
         "the info download cannot be loaded", rure::cli::kFetchInfoFailed, argc, argv);
+  }
+  if (rure::cli::WantsSpeech(arguments)) {
+    return rure::cli::RunFromProgramLibrary(
+        rure::cli::kSpeakLibraryName, rure::cli::kSpeakEntryName,
+        "speech output cannot be loaded", rure::cli::kSpeakCannotStart, argc, argv);
   }
   if (rure::cli::WantsCommandLineLookup(arguments)) {
     return rure::cli::RunCommandLineLookup(argc, argv);

@@ -14,9 +14,13 @@ constexpr snd_pcm_uframes_t kPieceFrames = 512;
 constexpr unsigned kLatencyMicroseconds = 100000;
 constexpr auto kIdleClose = std::chrono::seconds(1);
 
+// ALSA prints its configuration problems (such as a missing sound card) to
+// standard error; the output reports them as an unavailable device instead.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
-AlsaOutput::AlsaOutput() : worker_([this] { Run(); }) {}
+AlsaOutput::AlsaOutput() : worker_([this] { Run(); }) { snd_lib_error_set_handler(IgnoreAlsaMessage); }
 
 AlsaOutput::~AlsaOutput() {
   {

@@ -42,6 +42,39 @@ sf_count_t Tell(void* data) { return static_cast<MemoryFile*>(data)->position; }
 
 }  // namespace
 
+PcmClip Resampled(const PcmClip& clip, int sampleRate) {
+  if (clip.sampleRate == sampleRate || clip.channels < 1 || clip.sampleRate < 1 ||
+      sampleRate < 1) {
+    return clip;
+  }
+  PcmClip out{sampleRate, clip.channels, {}};
+  const std::size_t channels = clip.channels;
+  const std::size_t frames = clip.Frames();
+  if (clip.sampleRate == 2 * sampleRate) {
+    for (std::size_t f = 0; f + 1 < frames; f += 2) {
+      for (std::size_t c = 0; c < channels; ++c) {
+        const int sum = clip.samples[f * channels + c] + clip.samples[(f + 1) * channels + c];
+        out.samples.push_back(static_cast<int16_t>(sum / 2));
+      }
+    }
+    return out;
+  }
+  const double step = static_cast<double>(clip.sampleRate) / sampleRate;
+  const std::size_t outFrames = static_cast<std::size_t>(frames / step);
+  for (std::size_t f = 0; f < outFrames; ++f) {
+    const double position = f * step;
+    const std::size_t left = static_cast<std::size_t>(position);
+    const std::size_t right = std::min(left + 1, frames - 1);
+    const double share = position - left;
+    for (std::size_t c = 0; c < channels; ++c) {
+      const double value = clip.samples[left * channels + c] * (1 - share) +
+                           clip.samples[right * channels + c] * share;
+      out.samples.push_back(static_cast<int16_t>(value));
+    }
+  }
+  return out;
+}
+
 DecodedWave DecodeWave(std::string_view image) {
   DecodedWave result;
   if (image.size() < 12 || image.substr(0, 4) != "RIFF" || image.substr(8, 4) != "WAVE") {

@@ -23,6 +23,10 @@ struct DecodedWave {
   std::string error;  // not empty: the image is no playable wave
 };
 
+// The clip at another sample rate: halving averages pairs of frames, any
+// other change interpolates linearly between neighbouring frames.
+PcmClip Resampled(const PcmClip& clip, int sampleRate);
+
 // Decodes the WAVE image. Anything but a RIFF WAVE file with PCM or
 // Microsoft ADPCM samples, and any damage libsndfile reports, gives an error;
 // the image is never trusted beyond its own length.

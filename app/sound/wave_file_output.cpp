@@ -9,8 +9,10 @@ bool WaveFileOutput::Start(const PcmClip& clip, uint64_t clipNumber) {
     recorded_.channels = clip.channels;
     recorded_.sampleRate = clip.sampleRate;
   }
-  if (clip.channels != recorded_.channels || clip.sampleRate != recorded_.sampleRate) return false;
-  recorded_.samples.insert(recorded_.samples.end(), clip.samples.begin(), clip.samples.end());
+  if (clip.channels != recorded_.channels) return false;
+  const PcmClip converted = Resampled(clip, recorded_.sampleRate);
+  recorded_.samples.insert(recorded_.samples.end(), converted.samples.begin(),
+                           converted.samples.end());
   if (events_.finished) events_.finished(clipNumber);
   return true;
 }

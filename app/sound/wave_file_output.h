@@ -14,8 +14,8 @@ class WaveFileOutput : public SoundOutput {
  public:
   bool DeviceAvailable() override { return true; }
   void SetEvents(OutputEvents events) override { events_ = std::move(events); }
-  // Appends the clip. A clip whose rate or channel count differs from the
-  // first one's is refused (and so skipped by the player).
+  // Appends the clip, converted to the first clip's rate. A clip with
+  // another channel count is refused (and so skipped by the player).
   bool Start(const PcmClip& clip, uint64_t clipNumber) override;
   void Stop() override {}
 

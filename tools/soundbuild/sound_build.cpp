@@ -34,6 +34,7 @@ int32_t NumberField(const std::string& name) {
 
 struct SideWords {
   std::vector<std::string> spoken;  // per entry
+  std::vector<std::string> keys;    // their recording keys
   std::vector<int32_t> current;     // WW as stored
 };
 
@@ -71,7 +72,8 @@ std::string RecordSide(const SoundBuildRequest& request, Side side, const SideWo
     int32_t number = 0;
     for (const Candidate& candidate : ranked) {
       if (number >= request.maxRecordings || writer.BytesStored() >= request.byteBudget) break;
-      const sound::PcmClip clip = sound::Synthesize(platform::AnsiToUtf8(candidate.text), voice);
+      const sound::PcmClip clip = sound::Resampled(
+          sound::Synthesize(platform::AnsiToUtf8(candidate.text), voice), request.sampleRate);
       if (clip.samples.empty()) continue;
       const int32_t next = number + 1;
       const bool pcm = request.pcmEvery > 0 && (next - 1) % request.pcmEvery == 0;
@@ -80,7 +82,7 @@ std::string RecordSide(const SoundBuildRequest& request, Side side, const SideWo
       if (image.empty()) continue;
       if (std::string problem = writer.Append(next, image); !problem.empty()) return problem;
       number = next;
-      numbers.emplace(candidate.text, number);
+      numbers.emplace(candidate.key, number);
       report.pcm += pcm ? 1 : 0;
       reporter.Report(std::max<int64_t>(number * 100LL / request.maxRecordings,
                                         writer.BytesStored() * 100 / request.byteBudget),
@@ -123,6 +125,7 @@ SoundBuildResult BuildSoundTables(const SoundBuildRequest& request, const SoundP
       if (!qm_Go(record)) return fail(EngineFailure("cannot read record " + std::to_string(record)));
       for (int s = 0; s < 2; ++s) {
         words[s].spoken.push_back(sound::SpeakableText(Field(lookup::WordField(sides[s]))));
+        words[s].keys.push_back(RecordingKey(words[s].spoken.back()));
         words[s].current.push_back(NumberField(lookup::SoundField(sides[s])));
       }
       reporter.Report(record, total);
@@ -143,7 +146,7 @@ SoundBuildResult BuildSoundTables(const SoundBuildRequest& request, const SoundP
   for (int32_t record = 1; record <= total; ++record) {
     bool positioned = false;
     for (int s = 0; s < 2; ++s) {
-      const auto found = numbers[s].find(words[s].spoken[record - 1]);
+      const auto found = numbers[s].find(words[s].keys[record - 1]);
       const int32_t wanted = found == numbers[s].end() ? 0 : found->second;
       if (wanted > 0) ++reports[s]->covered;
       if (wanted == words[s].current[record - 1]) continue;

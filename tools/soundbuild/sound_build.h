@@ -1,6 +1,6 @@
 // The sound tables of one dictionary: the words chosen on each side are
-// spoken by espeak-ng in the side's voice, trimmed of silence, stored as
-// WAVE images (every tenth as PCM, the others as Microsoft ADPCM), and each
+// spoken by espeak-ng in the side's voice, trimmed of silence, brought to
+// 11,025 Hz (plenty for speech, half the bytes), stored as WAVE images (every tenth as PCM, the others as Microsoft ADPCM), and each
 // entry's WW1/WW2 is set to the recording of its word (0 for none).
 #pragma once
 
@@ -19,6 +19,7 @@ struct SoundBuildRequest {
   int maxRecordings = 4000;      // per side
   int64_t byteBudget = 18 << 20; // per side: WAVE bytes of one sound table
   int pcmEvery = 10;             // recording numbers 1, 11, 21 ... are PCM
+  int sampleRate = 11025;        // of the recordings
 };
 
 struct SideReport {

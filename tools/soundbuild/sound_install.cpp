@@ -39,7 +39,8 @@ std::string StampPath(const std::string& dictionaryPath) {
 
 std::string StampText(const SoundInstallOptions& options) {
   std::ostringstream text;
-  text << "release " << kSoundRelease << "\nrecordings " << options.maxRecordings << "\nbytes "
+  text << "release " << kSoundRelease << "\nrate " << SoundBuildRequest{}.sampleRate
+       << "\nrecordings " << options.maxRecordings << "\nbytes "
        << options.byteBudget << "\n";
   return text.str();
 }
