@@ -8,6 +8,7 @@
 #include "driver/frame/preparation.h"
 #include "driver/ntx/order_state.h"
 #include "driver/query/conditions.h"
+#include "driver/query/key_walk.h"
 #include "driver/query/optimiser.h"
 #include "driver/query/query_state.h"
 #include "driver/query/visibility.h"
@@ -92,22 +93,25 @@ uint16_t SetQuery(WORKAREA* wa, dbf::TableState& state, const char* text) {
   return 1;
 }
 
-bool ScopeSet(const dbf::TableState& state) {
-  const ntx::OrderState* order = ntx::CurrentOrder(state);
-  return order != nullptr && order->scope != nullptr;
-}
-
 bool HidesDeleted(const WORKAREA* wa) { return wa->task != nullptr && wa->task->deleted != 0; }
 
+// Whether walking the current order meets the same records as record order:
+// no order, or one that holds a key for every record and has no scope.
+bool WalkMeetsEveryRecord(const dbf::TableState& state) {
+  const ntx::OrderState* order = ntx::CurrentOrder(state);
+  return order == nullptr || (order->scope == nullptr && OrderHoldsEveryRecord(*order));
+}
+
 // Counts the visible records by testing each, and comes back to the record
-// it started from. Without a scope the visible records are the same in any
-// order, so they are read in record order, the cheapest way through the file.
+// it started from. When the current order meets every record, they are
+// read in record order, the cheapest way through the file; otherwise the
+// order is walked.
 bool CountByWalking(WORKAREA* wa, dbf::TableState& state, uint32_t records, uint32_t* count) {
   const uint32_t remembered = state.recno;
   const bool wasEof = state.eof;
   uint32_t visible = 0;
   bool ok = true;
-  if (ScopeSet(state)) {
+  if (!WalkMeetsEveryRecord(state)) {
     ok = dbfGoTop(wa) != 0;
     while (ok && !state.eof) {
       ++visible;
@@ -172,7 +176,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfQueryCount(WORKAREA* wa, uint32_t* count) {
   }
   QueryState* q = QueryOf(*state);
   if (q != nullptr && q->hasBits && !q->partial && state->filter == nullptr &&
-      !HidesDeleted(wa) && !ScopeSet(*state)) {
+      !HidesDeleted(wa) && WalkMeetsEveryRecord(*state)) {
     *count = CountBits(q->bits, records);
     return 1;
   }

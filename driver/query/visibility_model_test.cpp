@@ -6,8 +6,10 @@
 // the hidden reasons and locate results are compared with a model that
 // evaluates every record.
 //
-// Queries plug in through PeopleModel::query (which records the query
-// bitmap lets through) beside a call of dbfSetQuery / dbfSetQueryBit.
+// Queries (answered by the orders fully, partly or not at all) and query
+// bits set one by one are among the steps; the model holds them in
+// PeopleModel::query, and a query no order answers as the filter. The
+// counts of dbfQueryCount are checked after every step too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "driver/frame/exports.h"
 #include "driver/frame/testing/fake_engine.h"
 #include "driver/query/people_table.h"
+#include "driver/query/query_state.h"
 #include "driver/query/visibility.h"
 
 namespace qrd::query::testing {
@@ -39,6 +42,17 @@ struct ModelCase {
 
 const char* QRD_CALL NoOrderText() { return ""; }
 
+// The engine's side of a query no order answers: it becomes the filter of
+// the area the query was set on.
+WORKAREA* g_queryArea = nullptr;
+void QRD_CALL QueryToFilter(const char* text) {
+  VALUE condition{};
+  condition.data.text = const_cast<char*>(text);
+  VALUE compiled{};
+  DBFILTERINFO info{&compiled, &condition};
+  EXPECT_EQ(dbfSetFilter(g_queryArea, &info), 1) << text;
+}
+
 class VisibilityModelTest : public ::testing::TestWithParam<ModelCase> {
  protected:
   void SetUp() override {
@@ -49,6 +63,8 @@ class VisibilityModelTest : public ::testing::TestWithParam<ModelCase> {
     }
     const std::string dir = dbf::testing::ScratchDir();
     wa_ = engine_.NewWorkArea(1);
+    g_queryArea = wa_;
+    engine_.services().queryHandOver = QueryToFilter;
     ASSERT_EQ(CreatePeopleTable(wa_, dir + "PEOPLE.DBF"), 1);
     for (int i = 0; i < GetParam().records; ++i) Append();
     ASSERT_EQ(dbfFlush(wa_), 1);
@@ -159,6 +175,39 @@ class VisibilityModelTest : public ::testing::TestWithParam<ModelCase> {
     ASSERT_EQ(dbfSetScope(wa_, &given), model_.scopeConditions ? 1 : 0) << top << ".." << bottom;
     ASSERT_EQ(engine_.LastErrorCode(), 0);
     scope = ModelScope{true, top, bottom, hasBottom};
+  }
+
+  // A query from the conditions (answered fully, partly or not at all by
+  // the orders: one no order answers becomes the filter), bits set one by
+  // one, or no query.
+  void SetRandomQuery() {
+    if (Chance(15)) {
+      ASSERT_EQ(dbfClearQuery(wa_), 1);
+      model_.query = nullptr;
+      return;
+    }
+    if (Chance(25)) {
+      ASSERT_EQ(dbfClearQuery(wa_), 1);
+      std::vector<bool> bits(model_.rows.size() + 1, false);
+      for (int i = Random(0, 12); i > 0; --i) {
+        const uint32_t recno = static_cast<uint32_t>(Random(1, static_cast<int>(model_.rows.size())));
+        VALUE value{};
+        value.data.i32 = static_cast<int32_t>(recno);
+        const bool on = Chance(80);
+        ASSERT_EQ(dbfSetQueryBit(wa_, on ? 1 : 0, &value), 1);
+        bits[recno] = on;
+      }
+      model_.query = [bits](const Row&, uint32_t recno) { return recno < bits.size() && bits[recno]; };
+      return;
+    }
+    const auto& conditions = PeopleConditions();
+    const ModelCondition& c = conditions[Random(0, static_cast<int>(conditions.size()) - 1)];
+    const uint16_t level = dbfTestQuery(wa_, c.text);
+    ASSERT_EQ(dbfSetQuery(wa_, c.text), 1) << c.text;
+    // A new query replaces the query and the filter.
+    model_.filter = level == 0 ? c.holds : nullptr;
+    model_.query = level == 0 ? nullptr : c.holds;
+    EXPECT_EQ(QueryActive(Table()), level != 0) << c.text;
   }
 
   void EditRandomRecords() {
@@ -303,6 +352,9 @@ class VisibilityModelTest : public ::testing::TestWithParam<ModelCase> {
     ASSERT_EQ(Normalised(backward, true), expected) << dump;
     std::vector<uint32_t> reversed(backward.rbegin(), backward.rend());
     EXPECT_EQ(reversed, forward);
+    uint32_t count = 0;
+    ASSERT_EQ(dbfQueryCount(wa_, &count), 1);
+    EXPECT_EQ(count, expected.size());
 
     // Skips by several records from the top.
     const int n = Random(2, 6);
@@ -346,7 +398,7 @@ class VisibilityModelTest : public ::testing::TestWithParam<ModelCase> {
 TEST_P(VisibilityModelTest, VisibleRecordsMatchTheModel) {
   Check("start");
   for (int step = 0; step < kSteps && !HasFatalFailure(); ++step) {
-    switch (Random(0, 5)) {
+    switch (Random(0, 6)) {
       case 0:
         SetRandomFilter();
         Check("filter");
@@ -363,6 +415,10 @@ TEST_P(VisibilityModelTest, VisibleRecordsMatchTheModel) {
       case 3:
         SetRandomScope();
         Check("scope");
+        break;
+      case 4:
+        SetRandomQuery();
+        Check("query");
         break;
       default:
         EditRandomRecords();
