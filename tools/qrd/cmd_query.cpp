@@ -40,6 +40,9 @@ int RunQuery(const CommandArgs& args) {
   if (qm_SetQuery(condition->c_str()) == 0 || EngineFailed()) {
     return ReportEngineError("cannot set the query");
   }
+  // The count is of the records the condition selects: an index with a FOR
+  // condition, when current, would leave out the records it holds no key for.
+  qm_SetOrder(0);
   const int32_t count = qm_QueryCount();
   if (count < 0 || EngineFailed()) return ReportEngineError("cannot count the records");
   std::printf("optimisation: %d\nrecords: %d\n", level, count);
