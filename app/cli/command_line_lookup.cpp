@@ -1,5 +1,7 @@
 #include "app/cli/command_line_lookup.h"
 
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -40,7 +42,7 @@ int RunCommandLineLookup(int argc, char** argv) {
     return kRowsFound;
   }
   if (!BindTableEngine()) return kCannotLookUp;
-  return RunLookup(arguments, std::cout, std::cerr);
+  return RunLookup(arguments, std::cout, std::cerr, isatty(STDOUT_FILENO) == 1);
 }
 
 }  // namespace rure::cli

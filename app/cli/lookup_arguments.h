@@ -1,12 +1,14 @@
 // The command line of the lookup from a terminal:
 //   rureredaded --lookup WORD [--side 1|2] [--section NAME] [--filter N] [--auto]
 //   rureredaded --reverse HEADWORD [--side 1|2] [--section NAME]
+//   rureredaded --list
 //   rureredaded --help
 // Words arrive in UTF-8 and stay so here; the lookup converts them.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rure::cli {
@@ -15,6 +17,7 @@ enum class LookupMode {
   kHelp,
   kLookup,   // the full lookup of the main window, or with --auto the automatic one
   kReverse,  // the reverse search of one headword
+  kList,     // the installed dictionaries
 };
 
 struct LookupArguments {
@@ -29,8 +32,9 @@ struct LookupArguments {
 
 // Arguments without the program name. No arguments, or --help anywhere, ask
 // for the usage.
-// A lookup and a reverse search exclude each other; --filter and --auto
-// belong to the lookup only.
+// A lookup, a reverse search and the list exclude each other; --filter and
+// --auto belong to the lookup only. Words and section names must be valid
+// UTF-8.
 LookupArguments ParseLookupArguments(const std::vector<std::string>& args);
 
 // Whether a command line asks for a lookup from the terminal (or its usage)
@@ -39,5 +43,8 @@ LookupArguments ParseLookupArguments(const std::vector<std::string>& args);
 bool WantsCommandLineLookup(const std::vector<std::string>& args);
 
 extern const char* const kLookupUsage;
+
+// Whether text is valid UTF-8 (no stray, overlong or surrogate sequences).
+bool IsValidUtf8(std::string_view text);
 
 }  // namespace rure::cli

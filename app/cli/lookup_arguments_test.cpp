@@ -30,6 +30,29 @@ TEST(LookupArgumentsTest, ReadsLookupAndReverseSearch) {
   EXPECT_FALSE(reverse.automatic);
 }
 
+TEST(LookupArgumentsTest, ValidUtf8) {
+  const struct {
+    const char* text;
+    bool valid;
+  } kCases[] = {
+      {"", true},
+      {"Haus", true},
+      {"T\xC3\xBCr Spa\xC3\x9F", true},
+      {"\xE2\x82\xAC", true},          // euro sign
+      {"\xF0\x9F\x98\x80", true},      // a four-byte character
+      {"\xFF", false},
+      {"\xC3", false},                  // cut short
+      {"\xC3(", false},                 // no continuation byte
+      {"\xC0\xAF", false},              // overlong "/"
+      {"\xE0\x80\xAF", false},          // overlong
+      {"\xED\xA0\x80", false},          // a surrogate
+      {"\xF4\x90\x80\x80", false},      // beyond U+10FFFF
+      {"\x80", false},                  // a lone continuation byte
+  };
+  for (const auto& c : kCases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
+  EXPECT_EQ(ParseLookupArguments({"--list"}).mode, LookupMode::kList);
+}
+
 TEST(LookupArgumentsTest, HelpWinsAndIsTheDefault) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {}, {"--help"}, {"-h"}, {"--lookup", "Haus", "--help"}, {"--bogus", "-h"}}) {
@@ -53,7 +76,13 @@ TEST(LookupArgumentsTest, RefusesWrongArguments) {
       {{"--lookup", "Haus", "--side", ""}, "--side takes 1 or 2, not ''"},
       {{"--lookup", "Haus", "--filter", "12"}, "--filter takes a word type from 0 to 11, not '12'"},
       {{"--lookup", "Haus", "--filter", "-1"}, "--filter takes a word type from 0 to 11, not '-1'"},
-      {{"--lookup", "Haus", "--reverse", "Haus"}, "give one --lookup or --reverse"},
+      {{"--lookup", "Haus", "--reverse", "Haus"}, "give one --lookup, --reverse or --list"},
+      {{"--list", "--lookup", "Haus"}, "give one --lookup, --reverse or --list"},
+      {{"--list", "--side", "2"}, "--list takes no other options"},
+      // Text cut at its first bad byte would be looked up shortened.
+      {{"--lookup", "Ha\xFFus"}, "the value of --lookup is not valid UTF-8 text"},
+      {{"--reverse", "\xC3"}, "the value of --reverse is not valid UTF-8 text"},
+      {{"--lookup", "Haus", "--section", "\xC0\xAF"}, "the value of --section is not valid UTF-8 text"},
       {{"--reverse", "Haus", "--filter", "1"}, "--filter and --auto apply to --lookup only"},
       {{"--reverse", "Haus", "--auto"}, "--filter and --auto apply to --lookup only"},
   };

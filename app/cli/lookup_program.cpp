@@ -10,6 +10,7 @@
 #include "app/lookup/start_lookup.h"
 #include "app/shell/texts/dialog_texts.h"
 #include "app/shell/texts/orrery_dialog_text_table.h"
+#include "app/shell/settings/dictionary_discovery.h"
 #include "app/shell/settings/settings.h"
 #include "app/shell/settings/settings_startup.h"
 #include "platform/code_page.h"
@@ -66,9 +67,32 @@ int Lookup(const LookupArguments& arguments, lookup::LookupSession& session, std
   return status;
 }
 
+int ListDictionaries(const shell::Settings& settings, const lookup::LookupSession& session,
+                     std::ostream& out, std::ostream& err) {
+  shell::DictionaryList list;
+  shell::FindDictionaries(list, settings.section, settings.cd);
+  if (list.entries.empty()) {
+    PrintMessage(err, session.Text(shell::kProblemCaption), session.Text(shell::kNoDictionaryText));
+    return kCannotLookUp;
+  }
+  for (const std::string& entry : list.entries) PrintLine(out, entry);
+  return kRowsFound;
+}
+
+// "rureredaded: dictionary Englisch, side 1 (Deutsch words) ..."
+void AnnounceChoice(const std::string& section, const lookup::LookupSession& session,
+                    bool fromSettings, std::ostream& err) {
+  const int side = session.searchSide == lookup::Side::kMother ? 1 : 2;
+  std::string text = "rureredaded: dictionary " + section + ", side " + std::to_string(side) +
+                     " (" + session.LanguageName(session.searchSide) + " words)";
+  if (fromSettings) text += ", as last used in the window; --section and --side choose others";
+  PrintLine(err, text);
+}
+
 }  // namespace
 
-int RunLookup(const LookupArguments& arguments, std::ostream& out, std::ostream& err) {
+int RunLookup(const LookupArguments& arguments, std::ostream& out, std::ostream& err,
+              bool outputIsTerminal) {
   // The program's table environment: two-digit years, and engine errors
   // come back as results instead of being shown.
   orrery::TOrreryEnv environment;
@@ -86,6 +110,7 @@ int RunLookup(const LookupArguments& arguments, std::ostream& out, std::ostream&
       return texts.LookupText(number, fallback);
     };
     session.wordTypeNames.Load(session.lookupText);
+    if (arguments.mode == LookupMode::kList) return ListDictionaries(settings, session, out, err);
 
     orrery::TOrreryTable dictionary("Woerterbuch");
     const std::optional<std::string> section =
@@ -108,6 +133,9 @@ int RunLookup(const LookupArguments& arguments, std::ostream& out, std::ostream&
     session.showLatinForms = settings.latGen;
     const int side = arguments.side.value_or(settings.part);
     session.searchSide = side == 2 ? lookup::Side::kForeign : lookup::Side::kMother;
+    if (outputIsTerminal) {
+      AnnounceChoice(choice.section, session, !arguments.section || !arguments.side, err);
+    }
 
     if (arguments.mode == LookupMode::kReverse) {
       return PrintRows(

@@ -18,6 +18,11 @@ inline constexpr int kCannotLookUp = 2;  // wrong arguments, no usable dictionar
 // Result rows, then (for a lookup) the hit-count label go to out, one per
 // line; notices and problems go to err. All text is written in UTF-8.
 // The table engine must be bound.
-int RunLookup(const LookupArguments& arguments, std::ostream& out, std::ostream& err);
+// With `outputIsTerminal` (a person reads the output) the dictionary and
+// search side used are named on err first, since without --section and
+// --side they are the ones last chosen in the window. kList prints the
+// installed dictionaries instead: section|TextM|TextF.
+int RunLookup(const LookupArguments& arguments, std::ostream& out, std::ostream& err,
+              bool outputIsTerminal = false);
 
 }  // namespace rure::cli

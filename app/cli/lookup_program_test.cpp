@@ -189,6 +189,35 @@ TEST_F(LookupProgramTest, UsesTheSavedSettingsUnlessArgumentsSayOtherwise) {
   EXPECT_EQ(Lookup({"Spa\xC3\x9F", "--section", "Englisch", "--side", "1"}).status, kRowsFound);
 }
 
+TEST_F(LookupProgramTest, OnATerminalTheDictionaryAndSideAreNamed) {
+  Install(true);
+  platform::Registry().WriteText(kSettingsKey, "Section", "Latein");
+  platform::Registry().WriteDword(kSettingsKey, "Part", 2);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunLookup(ParseLookupArguments({"--lookup", "puella"}), out, err, true), kRowsFound);
+  EXPECT_EQ(err.str(),
+            "rureredaded: dictionary Latein, side 2 (Latein words), as last used in the window; "
+            "--section and --side choose others\n");
+  EXPECT_EQ(out.str(), "puella, f|M\xC3\xA4" "dchen|Substantiv\n1 Treffer in 1 Zeile\n");
+
+  std::ostringstream out2, err2;
+  RunLookup(ParseLookupArguments({"--lookup", "Haus", "--section", "Englisch", "--side", "1"}),
+            out2, err2, true);
+  EXPECT_EQ(err2.str(), "rureredaded: dictionary Englisch, side 1 (Deutsch words)\n");
+  // Into a pipe nothing is added.
+  EXPECT_EQ(Lookup({"puella"}).err, "");
+}
+
+TEST_F(LookupProgramTest, ListPrintsTheInstalledDictionaries) {
+  const Output none = Start({"--list"});
+  EXPECT_EQ(none.status, kCannotLookUp);
+  EXPECT_NE(none.err, "");
+  Install(true);
+  const Output listed = Start({"--list"});
+  EXPECT_EQ(listed.status, kRowsFound);
+  EXPECT_EQ(listed.out, "Englisch|Deutsch|Englisch\nLatein|Deutsch|Latein\n");
+}
+
 TEST_F(LookupProgramTest, ShowsTheDialogLanguageOfTheSettings) {
   Install();
   std::ostringstream log;
