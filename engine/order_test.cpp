@@ -181,11 +181,25 @@ TEST_F(OrderTest, NsxTablesOpenTheirTagsWithThem) {
   EXPECT_EQ(qm_TagArea("NAMES"), 0) << "an NTX table opens no tags";
   ASSERT_EQ(qm_CloseAll(), 1);
 
+  EXPECT_EQ(qm_TagWarning(0), nullptr);
+
+  // A missing or damaged tag file leaves the table open without that tag,
+  // and the open names the file.
   std::filesystem::remove(dir_ / "sub" / "PRICES.NTX");
-  EXPECT_EQ(qm_UseEx(Path("people.dbf").c_str(), nullptr, QM_SHARED, QM_NSX, 0), 0)
-      << "a missing tag fails the open";
-  EXPECT_EQ(qm_ErrorCode(), 1800);
-  EXPECT_STREQ(qm_Alias(1), "") << "the area was given back";
+  std::ofstream(dir_ / "NAMES.NTX", std::ios::trunc).close();
+  ASSERT_GT(qm_UseEx(Path("people.dbf").c_str(), nullptr, QM_SHARED, QM_NSX, 0), 0)
+      << qm_ErrorText();
+  EXPECT_EQ(qm_ErrorCode(), 0);
+  ASSERT_NE(qm_TagWarning(0), nullptr);
+  ASSERT_NE(qm_TagWarning(1), nullptr);
+  EXPECT_EQ(qm_TagWarning(2), nullptr);
+  const std::string warnings = std::string(qm_TagWarning(0)) + "\n" + qm_TagWarning(1);
+  EXPECT_NE(warnings.find("NAMES.NTX: error 4500"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("PRICES.NTX: error 1800"), std::string::npos) << warnings;
+  EXPECT_EQ(qm_TagArea("PRICES"), 0);
+  qm_GoBottom();
+  EXPECT_EQ(Field("NAME"), "ABE") << "the table reads in natural order";
+  ASSERT_EQ(qm_CloseAll(), 1);
 }
 
 TEST_F(OrderTest, IndexCheckLeavesTheTableAsItWas) {

@@ -1,9 +1,11 @@
 #include "engine/orders.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/errors.h"
+#include "engine/qrd60.h"
 #include "engine/tag_list.h"
 #include "engine/task_context.h"
 
@@ -30,7 +32,18 @@ int OpenOrder(const Driver& driver, int area, const char* path) {
   return number;
 }
 
+namespace {
+
+// The tag files the last open could not open, with their errors.
+std::vector<std::string>& TagWarnings() {
+  static std::vector<std::string> warnings;
+  return warnings;
+}
+
+}  // namespace
+
 bool OpenTags(const Driver& driver, int area) {
+  TagWarnings().clear();
   AreaRecord* record = RecordOf(area);
   if (record == nullptr) return false;
   std::vector<std::string> files;
@@ -38,7 +51,14 @@ bool OpenTags(const Driver& driver, int area) {
     return RaiseError(kErrFileOpen, TagListPath(record->path).c_str());
   }
   for (const std::string& file : files) {
-    if (OpenOrder(driver, area, file.c_str()) == 0) return false;
+    if (OpenOrder(driver, area, file.c_str()) != 0) continue;
+    // One damaged index must not keep the table, or the command that would
+    // rebuild that index, from opening: the tag stays closed and the caller
+    // is told which file it is.
+    const char* text = qm_ErrorText();
+    TagWarnings().push_back(file + ": error " + std::to_string(qm_ErrorCode()) + ": " +
+                            (text != nullptr ? text : ""));
+    qm_ClearError();
   }
   if (files.empty()) return true;
   VALUE natural{};
@@ -48,3 +68,9 @@ bool OpenTags(const Driver& driver, int area) {
 }
 
 }  // namespace qm
+
+QM_API const char* qm_TagWarning(int32_t index) {
+  const std::vector<std::string>& warnings = qm::TagWarnings();
+  if (index < 0 || static_cast<size_t>(index) >= warnings.size()) return nullptr;
+  return warnings[static_cast<size_t>(index)].c_str();
+}

@@ -63,6 +63,11 @@ QM_API int32_t qm_WorkArea(const char* alias);        // area of an alias, 0 whe
 // point of the driver.
 QM_API int32_t qm_UseEx(const char* path, const char* alias, int32_t openMode,
                         int32_t driver, int32_t commitLevel);
+// A listed tag file that cannot be opened (damaged, empty, missing) leaves
+// the table usable without that tag: qm_UseEx succeeds and the tag is not
+// opened. qm_TagWarning(0), (1) ... then describe each such file of the
+// last qm_UseEx ("<file>: error <code>: <text>"); null after the last.
+QM_API const char* qm_TagWarning(int32_t index);
 // Creates the table (replacing an existing file) and leaves it open
 // exclusively; returns the area or 0. An unknown type letter fails with
 // 6100 before anything is written.

@@ -1,8 +1,11 @@
 // dbfOrderCreate: makes a new index file from a key expression (with an
 // optional FOR condition, unique and descending flags), builds it and opens
 // it as the table's current order.
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "driver/dbf/record_access.h"
 #include "driver/expr/expression.h"
@@ -16,6 +19,7 @@
 #include "driver/ntx/ntx_errors.h"
 #include "driver/ntx/order_list.h"
 #include "driver/ntx/page_stack.h"
+#include "platform/paths.h"
 
 namespace qrd::ntx {
 namespace {
@@ -27,6 +31,15 @@ void FreeBuildOrder(OrderState* order) {
   expr::FreeCompiled(order->keyExpr);
   expr::FreeCompiled(order->forExpr);
   FreeOrderState(order);
+}
+
+// Puts the finished index file in place of finalName (resolved like any
+// other file name, so that an existing file of another letter case is the
+// one replaced). False after raising 8000.
+bool RenameOver(const std::string& built, const char* finalName) {
+  const std::string target = platform::FullPath(finalName);
+  if (std::rename(built.c_str(), target.c_str()) != 0) return RaiseSystemError(errno);
+  return true;
 }
 
 // Compiles the key text with a blank record in the buffer, so that the
@@ -112,11 +125,17 @@ uint16_t CreateOrder(WORKAREA* wa, dbf::TableState& table, DBORDERCREATEINFO* in
     ReleaseTableWithOrders(table);
     return fail(keyExpr);
   }
-  files::FileObject* file = files::Open(path, files::kCreate, nullptr, wa->cacheHint);
+  // The index is built beside its final name and renamed over it when it is
+  // complete: a build that fails or is killed part-way leaves the file that
+  // was there before (or none), never a partial index under the final name.
+  char buildPath[kOrderPathCapacity + 8] = {};
+  std::snprintf(buildPath, sizeof buildPath, "%s.$$$", path);
+  files::FileObject* file = files::Open(buildPath, files::kCreate, nullptr, wa->cacheHint);
   if (file == nullptr) {
     ReleaseTableWithOrders(table);
     return fail(keyExpr);
   }
+  const std::string builtFile = files::FullPathOf(file);
   OrderState* order = PrepareBuildOrder(wa, table, *info, path, file, keyExpr);
   if (order == nullptr) {
     files::Close(file);
@@ -124,13 +143,20 @@ uint16_t CreateOrder(WORKAREA* wa, dbf::TableState& table, DBORDERCREATEINFO* in
     return fail(keyExpr);
   }
   SetCurrentOrder(table, order);
-  const bool built = Rebuild(wa, table, order);
+  bool built = Rebuild(wa, table, order) && files::Flush(file, false) && files::SyncToDisk(file);
   ReleaseTableWithOrders(table);
-  if (files::Close(file) != 0) RaiseError(kErrOrderClose);
+  if (files::Close(file) != 0) {
+    RaiseError(kErrOrderClose);
+    built = false;
+  }
   FreeBuildOrder(order);
   SetCurrentOrder(table, nullptr);
   result.data.ptr = nullptr;
-  if (!built) return 0;
+  if (built && !RenameOver(builtFile, path)) built = false;
+  if (!built) {
+    std::remove(builtFile.c_str());
+    return 0;
+  }
 
   uint16_t number = 0;
   if (!OpenOrder(wa, table, path, &number)) return 0;

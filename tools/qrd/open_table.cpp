@@ -40,6 +40,10 @@ std::optional<OpenTable> OpenTable::Open(const std::string& path, QmOpenMode mod
     return std::nullopt;
   }
   OpenTable table(area);
+  for (int32_t i = 0; const char* warning = qm_TagWarning(i); ++i) {
+    std::fprintf(stderr, "qrd: warning: index not opened, %s ('qrd index' builds it again)\n",
+                 warning);
+  }
   if (!ApplyTablePassword()) {
     ReportEngineError("cannot set the password of " + path);
     return std::nullopt;

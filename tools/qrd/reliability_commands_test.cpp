@@ -113,6 +113,43 @@ TEST_F(ReliabilityCommandTest, ABlobSizeBeyondTheFileIsRefusedBeforeAnythingIsAl
   EXPECT_TRUE(ReadFile(dir_ / "out.bin") == std::string(200000, 'b'));
 }
 
+// An index build that fails leaves what was there before under the index's
+// name; a listed index that is empty or damaged does not keep the table
+// from opening: the commands warn, naming the file, and 'qrd index' builds
+// it again.
+TEST_F(ReliabilityCommandTest, ADamagedOrUnfinishedIndexNeverBlocksTheTable) {
+  Ok({"create", table_, "NAME:C:8"});
+  for (const char* name : {"NAME=Carla", "NAME=Anna", "NAME=Berta"}) Ok({"append", table_, name});
+  const std::string index = (dir_ / "I.NTX").string();
+  Ok({"index", table_, "NAME", index});
+  const std::string good = ReadFile(index);
+
+  RunResult failed = Run({"index", table_, "NAME", index, "--for", "CTOD(NAME) > CTOD(\"\")"});
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_TRUE(ReadFile(index) == good);
+  EXPECT_FALSE(std::filesystem::exists(index + ".$$$"));
+
+  const std::string empty = (dir_ / "E.NTX").string();
+  Ok({"index", table_, "UPPER(NAME)", empty});
+  for (const std::string& damage : {std::string(), std::string(1024, '\xFF')}) {
+    std::ofstream(empty, std::ios::binary | std::ios::trunc) << damage;
+    RunResult dump = Run({"dump", table_, "--order", index});
+    EXPECT_EQ(dump.exit_code, 0) << dump.err;
+    EXPECT_EQ(dump.out, "2   Anna\n3   Berta\n1   Carla\n");
+    EXPECT_NE(dump.err.find("warning: index not opened, " + empty), std::string::npos) << dump.err;
+    RunResult append = Run({"append", table_, "NAME=Dora"});
+    EXPECT_EQ(append.exit_code, 0) << append.err;
+    EXPECT_EQ(Ok({"check", index, table_}), index + ": sound: 4 keys, 1 pages, depth 1\n");
+    Ok({"delete", table_, "4"});
+    Ok({"pack", table_});
+  }
+  RunResult rebuilt = Run({"index", table_, "UPPER(NAME)", empty});
+  EXPECT_EQ(rebuilt.exit_code, 0) << rebuilt.err;
+  EXPECT_EQ(Ok({"check", empty, table_}), empty + ": sound: 3 keys, 1 pages, depth 1\n");
+  RunResult quiet = Run({"dump", table_});
+  EXPECT_EQ(quiet.err, "");
+}
+
 // Runs qrd with its standard output on a device that is always full.
 int RunIntoFullDevice(const std::filesystem::path& qrd, const std::vector<std::string>& args,
                       std::string* err, const std::filesystem::path& err_file) {
