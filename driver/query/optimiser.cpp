@@ -145,10 +145,10 @@ bool EvaluateConstant(WORKAREA* wa, const Node& node, uint16_t area, Constant* o
   block[3] = area;
   std::memcpy(block.data() + 4, node.begin, items * 2);
   block[4 + items] = expr::kEndMarker;
-  block[5 + items] = static_cast<uint16_t>(RowOf(node.opcode).resultType);
-  if (node.opcode < expr::kFirstRowOpcode) {
-    block[5 + items] = node.opcode == expr::kOpString ? 'C' : 'N';
-  }
+  const char type = node.opcode >= expr::kFirstRowOpcode ? RowOf(node.opcode).resultType
+                    : node.opcode == expr::kOpString     ? 'C'
+                                                          : 'N';
+  block[5 + items] = static_cast<uint16_t>(type);
   auto* compiled = reinterpret_cast<const expr::CompiledExpr*>(block.data());
   const uint8_t* result = expr::EvaluateRaw(wa, compiled);
   if (result == nullptr) return false;
