@@ -62,6 +62,9 @@ int RunFetchInfo(const std::vector<std::string>& args, std::ostream& out, std::o
       out << "Das Info-Bild " << setup.paths.pictureFile
           << " ist höchstens 14 Tage alt; --force lädt es trotzdem\n";
       return kFetchInfoDone;
+    case online::InfoStart::kNoServer:
+      err << "rureredaded: Kein FTP-Server eingestellt (FTPServer)\n";
+      return kFetchInfoFailed;
     case online::InfoStart::kOffline:
       err << "rureredaded: Keine Verbindung zum Netz\n";
       return kFetchInfoFailed;

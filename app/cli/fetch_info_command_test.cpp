@@ -78,6 +78,10 @@ TEST_F(FetchInfoTest, FailuresExitWithTheErrorText) {
       << err_.str();
   EXPECT_FALSE(fs::exists(dir_ / "program/Data/INFO_W.JPG"));
 
+  Set("FTPServer", "");
+  EXPECT_EQ(Run({"--fetch-info"}), kFetchInfoFailed);
+  EXPECT_EQ(err_.str(), "rureredaded: Kein FTP-Server eingestellt (FTPServer)\n");
+
   EXPECT_EQ(Run({"--fetch-info", "--frobnicate"}), kFetchInfoWrongArguments);
   EXPECT_EQ(Run({"--fetch-info", "--help"}), kFetchInfoDone);
   EXPECT_TRUE(out_.str().starts_with("Usage: rureredaded --fetch-info [--force]"));

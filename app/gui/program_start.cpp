@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QUrl>
 #include <unistd.h>
 
@@ -17,6 +18,10 @@
 #include "app/gui/window_state_file.h"
 #include "app/lookup/dictionary_kind.h"
 #include "app/lookup/lookup_session.h"
+#include "app/online/forms/exit_info_dialog.h"
+#include "app/online/forms/wbmeldungen_dialog.h"
+#include "app/online/info_download.h"
+#include "app/online/info_schedule.h"
 #include "app/shell/settings/autostart.h"
 #include "app/shell/settings/command_line.h"
 #include "app/shell/texts/dialog_texts.h"
@@ -39,7 +44,10 @@
 #include "app/shell/forms/tooltip_times.h"
 #include "app/shell/forms/wbauswahl_dialog.h"
 #include "app/shell/forms/wbuch_dialog.h"
+#include "app/toolkit/qt_event_loop.h"
 #include "app/toolkit/skin.h"
+#include "platform/code_page.h"
+#include "platform/connectivity.h"
 #include "platform/paths.h"
 #include "tables/engine_binding.h"
 #include "tables/fatal_exit.h"
@@ -149,6 +157,18 @@ int RunWindowProgram(int argc, char** argv) {
   context.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
   if (words.newService) context.languages = &languages;
   shell::MainWindowActions actions;
+  // The maker's info picture: fetched at most every 14 days once the window
+  // is up, shown when the program ends.
+  const int infoNumber = online::InfoNumber(settings.infoId, words.noInfo);
+  const online::InfoPaths infoPaths = online::InfoPathsFor(settings.program, infoNumber);
+  actions.showExitInfo = [infoNumber, infoPaths] {
+    std::error_code error;
+    if (infoNumber != online::kNoInfoNumber &&
+        std::filesystem::exists(infoPaths.pictureFile, error)) {
+      online::ShowExitInfo(infoPaths.pictureFile, infoPaths.areasFile, infoPaths.dataDirectory);
+    }
+  };
+  actions.showDictionaryMessages = [] { online::ShowWBMeldungen(); };
   // The help pages lie in the program's directory like the skin.
   std::filesystem::path helpFolder = platform::ResolvePath(settings.program + shell::kHelpFolder);
   if (!std::filesystem::is_directory(helpFolder)) {
@@ -210,6 +230,20 @@ int RunWindowProgram(int argc, char** argv) {
   } else {
     window.ShowMainWindow(0);
   }
+  // The download's steps run on the window's event loop; a failure goes to
+  // the program's error handler and leaves the picture's date alone, so the
+  // next start tries again.
+  toolkit::TQtEventLoop infoLoop;
+  online::InfoDownload infoDownload(
+      infoLoop,
+      {infoNumber, settings.ftpDelay, infoPaths,
+       {settings.ftpServer, settings.ftpUser, settings.ftpPassword}, {}},
+      {.failed = [](const std::string& error) {
+        shell::HandleUnhandledError(platform::Utf8ToAnsi(error));
+      }});
+  QTimer::singleShot(0, &window, [&infoDownload] {
+    infoDownload.Start(false, platform::IsConnected);
+  });
   return application.exec();
 }
 

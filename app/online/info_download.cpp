@@ -59,6 +59,8 @@ InfoDownload::~InfoDownload() {
 InfoStart InfoDownload::Start(bool force, const std::function<bool()>& isConnected,
                               std::time_t now) {
   if (!WantsInfoPicture(setup_.infoNumber)) return InfoStart::kNotWanted;
+  // A build without the maker's server, and no FTPServer setting.
+  if (setup_.login.server.empty()) return InfoStart::kNoServer;
   if (!force && !FetchIsDue(setup_.paths.pictureFile, now)) return InfoStart::kNotDue;
   if (started_) return InfoStart::kNotDue;  // once per program start
   if (!ServerReachable(setup_.login.server, isConnected)) return InfoStart::kOffline;

@@ -49,6 +49,7 @@ struct InfoDownloadSetup {
 
 enum class InfoStart {
   kNotWanted,  // info number 0 or less, or 999
+  kNoServer,   // no FTP server is set up
   kNotDue,     // the picture is 14 days old or younger
   kOffline,    // no connection
   kStarted,    // connecting; the events tell the rest

@@ -203,6 +203,8 @@ TEST_F(InfoDownloadTest, NoServerOrAnInvalidOneIsAnError) {
   const Run invalid = Fetch(Setup("127.0.0.1/evil?x"));
   EXPECT_EQ(invalid.error,
             "Das Info-Bild konnte nicht geladen werden: Ungültiger FTP-Server \"127.0.0.1/evil?x\"");
+  // No server set up: nothing is tried.
+  EXPECT_EQ(Fetch(Setup("")).start, InfoStart::kNoServer);
   // Offline: no attempt at all.
   InfoDownloadSetup setup = Setup("ftp.example.org");
   PollEventLoop loop;

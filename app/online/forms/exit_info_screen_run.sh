@@ -1,0 +1,146 @@
+#!/bin/sh
+# The info picture end to end on a virtual X display: a real JPEG is packed
+# into an info archive and served by an FTP server on the loopback
+# interface; the program fetches it at start, and when it is ended through
+# its menu the exit info window shows the picture. The window's size is
+# checked against the picture's, a screenshot is taken, and Enter ends it.
+# Usage: exit_info_screen_run.sh BIN_DIR WORK_DIR SCREENSHOT.png SOURCE FTP_SERVER_SCRIPT
+#   SOURCE             a small dictionary in the form of trans-de-en
+#   FTP_SERVER_SCRIPT  the test FTP server (testdata/ftp_server.py)
+# Needs Xvfb, xdotool, ImageMagick and python3-pyftpdlib: exit status 77
+# when one is missing.
+set -eu
+bin=$1
+work=$2
+shot=$3
+source=$4
+ftp_script=$5
+title='Valdo-Wörterbuch'
+
+for tool in Xvfb xdotool import convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is missing"
+    exit 77
+  fi
+done
+if ! /usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null; then
+  echo "skipped: python3-pyftpdlib is missing"
+  exit 77
+fi
+
+rm -rf "$work"
+mkdir -p "$work/home" "$work/share/trans" "$work/runtime" "$work/served/pub/Valdo" "$work/picture" \
+  "$work/program"
+chmod 700 "$work/runtime"
+ln -s "$(readlink -f "$source")" "$work/share/trans/de-en"
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$work/home/.config"
+export XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache"
+export XDG_RUNTIME_DIR="$work/runtime"
+export RUREREDADED_REGISTRY="$work/registry.reg"
+export RUREREDADED_STATE_FILE="$work/window.state"
+unset QT_QPA_PLATFORM
+
+xvfb=""
+program=""
+ftp=""
+cleanup() {
+  if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi
+  if [ -n "$ftp" ]; then kill "$ftp" 2>/dev/null || true; fi
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  for log in install program ftp; do
+    if [ -s "$work/$log.log" ]; then
+      echo "--- $log.log"
+      tail -n 30 "$work/$log.log"
+    fi
+  done
+  exit 1
+}
+
+state() {
+  sed -n "s/^$1=//p" "$RUREREDADED_STATE_FILE" 2>/dev/null || true
+}
+
+wait_for() {
+  for _ in $(seq 100); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+"$bin/rure-dictbuild" install --data-dir "$work/dictionaries" --program-dir "$work/program" \
+  --share-dir "$work/share" >"$work/install.log" 2>&1 || fail "installing the dictionary"
+
+# The picture: a real JPEG of 480 x 300 pixels, and one clickable area.
+picture="$work/picture/INFO_W.JPG"
+font=$(fc-match -f '%{file}' sans 2>/dev/null || true)
+convert -size 480x300 gradient:'#3a62a8-#1c356b' ${font:+-font "$font"} -fill white -pointsize 36 \
+  -gravity center -annotate 0 'Valdo Info' -quality 90 "JPEG:$picture" 2>/dev/null ||
+  convert -size 480x300 gradient:'#3a62a8-#1c356b' -quality 90 "JPEG:$picture" ||
+  fail "making the JPEG"
+printf '40,220,400,50,https://example.org/valdo\r\n' >"$work/picture/INFO_W.DAT"
+"$bin/rure-infoarchive" create "$work/served/pub/Valdo/t101.gz" "$picture" \
+  "$work/picture/INFO_W.DAT" >/dev/null || fail "packing the info archive"
+
+/usr/bin/python3 "$ftp_script" "$work/served" "$work/ftp.port" "$work/ftp.connections" \
+  >"$work/ftp.log" 2>&1 &
+ftp=$!
+wait_for '[ -s "$work/ftp.port" ]' || fail "the FTP server did not start"
+cat >>"$RUREREDADED_REGISTRY" <<REG
+
+[HKEY_LOCAL_MACHINE\\Software\\Zarnik\\Valdo\\Dictionary]
+"FTPServer"="127.0.0.1:$(cat "$work/ftp.port")"
+REG
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+wait_for '[ -s "$work/display" ]' || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+wait_for 'xdotool getmouselocation >/dev/null 2>&1' || fail "Xvfb did not start"
+
+"$bin/rureredaded" >"$work/program.log" 2>&1 &
+program=$!
+wait_for '[ "$(state shown)" = 1 ]' || fail "the main window was not shown"
+window=$(xdotool search --name "$title" 2>/dev/null | head -n 1) || true
+[ -n "$window" ] || fail "no X window named '$title'"
+
+# The download at start puts the picture into the program's Data folder and
+# removes the archive.
+fetched="$work/program/Data/INFO_W.JPG"
+wait_for '[ -s "$fetched" ] && [ ! -e "$work/program/t101.gz" ]' || fail "the picture was not fetched"
+cmp -s "$picture" "$fetched" || fail "the fetched picture differs from the served one"
+echo "fetched: $fetched ($(wc -c <"$fetched") bytes), $(wc -l <"$work/ftp.connections") connection(s)"
+
+# Ending through the menu (see app/gui/smoke_run.sh); Enter answers the exit
+# notice, and the exit info window follows.
+xdotool windowfocus --sync "$window"
+xdotool key alt+h
+sleep 0.3
+xdotool key Left Left Left
+sleep 0.3
+xdotool key b
+sleep 0.5
+xdotool key Return
+info=""
+wait_for 'info=$(xdotool search --name "^Valdo\$" 2>/dev/null | head -n 1); [ -n "$info" ]' ||
+  fail "no exit info window"
+sleep 0.5
+geometry=$(xdotool getwindowgeometry "$info" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "519x378" ] || fail "exit info window of $geometry, expected 519x378 (picture + 39 x 78)"
+import -window root "$shot" || fail "taking the screenshot"
+echo "exit info window: $geometry"
+echo "screenshot: $shot"
+
+xdotool windowfocus --sync "$info"
+xdotool key Return
+wait_for '! kill -0 $program 2>/dev/null' || fail "the program did not end after the exit info window"
+wait "$program" || fail "the program ended with status $?"
+program=""
+echo "the exit info window closed on Enter and the program ended"
