@@ -140,6 +140,7 @@ uint16_t Pack(WORKAREA* wa, TableState& state) {
   if (!TruncateWithEndMarker(state.file, RecordPosition(state, kept + 1))) return 0;
   state.cachedCount = kept;
   bool result = !OrdersOpen(state) || RebuildOrders(wa, state);
+  if (!RebuildQuery(wa, state)) result = false;
   state.cachedCount = -1;
   RecordCount(state);
   state.headerOwed = true;

@@ -68,6 +68,9 @@ bool QueryKnownEmpty(const TableState& state);
 void RefreshQueryBit(WORKAREA* wa, TableState& state);
 // Frees the query bitmaps and expression (closing the table).
 void ReleaseQueryState(TableState& state);
+// After pack or zap moved the records: the query's bits again name the
+// records its expression holds for; bits set by hand are dropped.
+bool RebuildQuery(WORKAREA* wa, TableState& state);
 
 // ---- Filter and locate condition (driver/query/conditions.cpp) ----
 // Frees both when the table state goes.

@@ -22,6 +22,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfZap(WORKAREA* wa) {
 
   bool result = !OrdersOpen(*state) || RebuildOrders(wa, *state);
   state->cachedCount = -1;
+  if (!RebuildQuery(wa, *state)) result = false;
   RecordCount(*state);
   state->headerOwed = true;
   state->modified = true;

@@ -174,6 +174,32 @@ TEST_F(QueryTest, ChangedRecordsMoveIntoAndOutOfTheQuery) {
   EXPECT_EQ(table_->Count(), 7u);
 }
 
+TEST_F(QueryTest, PackAndZapKeepTheQueryOnTheRecordsItHoldsFor) {
+  WORKAREA* wa = table_->wa();
+  ASSERT_NE(table_->CreateOrder("num.ntx", "NUM"), 0);
+  ASSERT_EQ(dbfSetQuery(wa, "NUM >= 50"), 1);
+  for (uint32_t recno : {2u, 6u}) {
+    ASSERT_EQ(dbfGo(wa, recno), 1);
+    ASSERT_EQ(dbfDelete(wa), 1);
+  }
+  ASSERT_EQ(dbfPack(wa), 1);
+  // Records 7 to 10 moved down by two.
+  EXPECT_EQ(table_->QueryBits(), (Records{4, 5, 6, 7, 8}));
+  EXPECT_EQ(table_->VisibleForward(), table_->Matching("NUM >= 50"));
+  // Bits set by hand name records a pack moves: the pack drops them.
+  ASSERT_EQ(dbfClearQuery(wa), 1);
+  EXPECT_EQ(SetBit(1), 1);
+  EXPECT_EQ(table_->Count(), 1u);
+  ASSERT_EQ(dbfPack(wa), 1);
+  EXPECT_EQ(table_->Count(), 8u);
+  ASSERT_EQ(dbfSetQuery(wa, "NUM >= 50"), 1);
+  ASSERT_EQ(dbfZap(wa), 1);
+  EXPECT_EQ(table_->Count(), 0u);
+  table_->Append({"N1", 700, "20200101", 'T'});
+  table_->Append({"N2", 100, "20200101", 'T'});
+  EXPECT_EQ(table_->VisibleForward(), (Records{1}));
+}
+
 TEST_F(QueryTest, SavedBitmaps) {
   WORKAREA* wa = table_->wa();
   ASSERT_NE(table_->CreateOrder("num.ntx", "NUM"), 0);
