@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev xvfb xdotool imagemagick
   libx11-dev libxtst-dev xclip python3-tk
   libsndfile1-dev libasound2-dev libespeak-ng-dev espeak-ng-data sox alsa-utils
+  strace
   trans-de-en dict dictd
   dict-freedict-deu-fra dict-freedict-deu-ita dict-freedict-deu-spa
   dict-freedict-deu-swe dict-freedict-deu-nld dict-freedict-lat-deu dict-freedict-deu-eng

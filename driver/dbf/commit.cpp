@@ -25,6 +25,11 @@ bool WriteOwedHeader(WORKAREA* wa, TableState& state) {
 
 }  // namespace
 
+bool FlushOwedHeader(WORKAREA* wa, TableState& state) {
+  if (!state.headerOwed || state.readOnly) return true;
+  return WriteOwedHeader(wa, state);
+}
+
 bool FlushTable(WORKAREA* wa, TableState& state) {
   if (state.headerOwed && !state.readOnly && !WriteOwedHeader(wa, state)) return false;
   if (state.hot && !state.readOnly) {

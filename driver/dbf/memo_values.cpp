@@ -132,7 +132,9 @@ uint16_t PutMemoText(WORKAREA* wa, TableState& state, const FieldEntry& field, V
   }
   uint32_t count = value->data.text != nullptr ? value->length : 0;
   if (count > kMaxMemoText) return Fail(kErrMemoTooLong);
-  if (!state.shared && state.headerOwed && !FlushTable(wa, state)) return 0;
+  // Only the owed header: the record itself waits for its commit, so that an
+  // appended record reaches the file whole, memo reference included.
+  if (!state.shared && state.headerOwed && !FlushOwedHeader(wa, state)) return 0;
   if (!WriteMemo(wa, state, state.record + field.offset, field.length,
                  reinterpret_cast<const uint8_t*>(value->data.text), count)) {
     return Fail(kErrMemoWrite);

@@ -1,6 +1,7 @@
 // The table layer's side of index maintenance, handed to the index layer.
 // A table without open orders has no keys to maintain, release or rebuild.
 #include "driver/dbf/table_hooks.h"
+#include "driver/files/file_layer.h"
 #include "driver/ntx/build_rebuild.h"
 #include "driver/ntx/order_list.h"
 #include "driver/ntx/table_key_work.h"
@@ -29,6 +30,22 @@ bool RebuildOrders(WORKAREA* wa, TableState& state) {
 
 bool CloseOrders(WORKAREA*, TableState& state) {
   return !OrdersOpen(state) || ntx::CloseTableOrders(state);
+}
+
+std::vector<std::string> OrderFilePaths(const TableState& state) {
+  std::vector<std::string> paths;
+  for (ntx::OrderState* o = ntx::FirstOrder(state); o != nullptr; o = o->next) {
+    if (o->file != nullptr) paths.emplace_back(files::FullPathOf(o->file));
+  }
+  return paths;
+}
+
+bool FlushOrderFiles(TableState& state) {
+  bool ok = ReleaseOrders(nullptr, state);
+  for (ntx::OrderState* o = ntx::FirstOrder(state); o != nullptr; o = o->next) {
+    if (o->file != nullptr && !files::Flush(o->file, false)) ok = false;
+  }
+  return ok;
 }
 
 void ResetOrderPositions(TableState& state) { ntx::ResetOrderState(state); }

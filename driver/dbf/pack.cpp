@@ -1,9 +1,11 @@
 // Removing deleted records for good: dbfPack. Records move towards the
 // front of the file in chunks of up to 64,512 bytes.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "driver/dbf/memo_file.h"
+#include "driver/dbf/pack_journal.h"
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"
 #include "driver/dbf/table_io.h"
@@ -129,12 +131,49 @@ bool CompactRecords(WORKAREA* wa, TableState& state, uint32_t count, uint32_t* k
   return true;
 }
 
+// Every file pack rewrites, with what this process holds of them written to
+// the system, so that copies taken now are the table as it stands.
+bool SettleForPack(WORKAREA* wa, TableState& state, bool packsMemos,
+                   std::vector<std::string>* paths) {
+  if (!FlushOwedHeader(wa, state) || !files::Flush(state.file, false)) return false;
+  paths->emplace_back(files::FullPathOf(state.file));
+  if (packsMemos && MemoFileOf(wa, state) != nullptr) {
+    if (!files::Flush(state.memo, false)) return false;
+    paths->emplace_back(files::FullPathOf(state.memo));
+  }
+  if (OrdersOpen(state)) {
+    if (!FlushOrderFiles(state)) return false;
+    for (std::string& path : OrderFilePaths(state)) paths->push_back(std::move(path));
+  }
+  return true;
+}
+
+uint16_t PackWhole(WORKAREA* wa, TableState& state);
+
 uint16_t Pack(WORKAREA* wa, TableState& state) {
   if (state.shared) return RaiseError(kErrExclusiveRequired);
   state.cachedCount = -1;
   uint32_t count = RecordCount(state);
   if (count == 0) return TableChangeAllowed(wa, state) ? 1 : 0;
   if (!RecordsMayBePacked(wa, state, count)) return 0;
+  // The table, its memo file and its indexes are rewritten in place, under
+  // a journal that puts them all back should the pack not finish.
+  const bool packsMemos = !HasFieldOfType(state, "VG") && HasFieldOfType(state, "M");
+  std::vector<std::string> paths;
+  if (!SettleForPack(wa, state, packsMemos, &paths)) return 0;
+  PackJournal journal(paths.front(), paths);
+  if (!journal.Begin()) return 0;
+  const uint16_t result = PackWhole(wa, state);
+  if (result == 0) return 0;
+  bool settled = FlushOwedHeader(wa, state) && files::Flush(state.file, false) &&
+                 (state.memo == nullptr || files::Flush(state.memo, false)) &&
+                 (!OrdersOpen(state) || FlushOrderFiles(state));
+  if (!settled || !journal.Commit()) return 0;
+  return result;
+}
+
+uint16_t PackWhole(WORKAREA* wa, TableState& state) {
+  uint32_t count = RecordCount(state);
   uint32_t kept = 0;
   if (!CompactRecords(wa, state, count, &kept)) return 0;
   if (!TruncateWithEndMarker(state.file, RecordPosition(state, kept + 1))) return 0;

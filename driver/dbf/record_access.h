@@ -16,6 +16,9 @@ bool LoadCurrent(WORKAREA* wa, TableState& state);
 
 bool ReadRecord(WORKAREA* wa, TableState& state, uint32_t recno);
 bool WriteRecord(WORKAREA* wa, TableState& state, uint32_t recno);
+// The header image with the fresh count, when it is owed; the record buffer
+// stays as it is.
+bool FlushOwedHeader(WORKAREA* wa, TableState& state);
 // Header (when owed) then the hot record buffer.
 bool FlushTable(WORKAREA* wa, TableState& state);
 // Mark the buffer changed (the export dbfGoHot without its preparation).

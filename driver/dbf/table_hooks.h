@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "driver/dbf/table_state.h"
 
@@ -27,6 +29,10 @@ bool InsertAppendedKeys(WORKAREA* wa, TableState& state);
 // Rebuilds every open order after pack or zap.
 bool RebuildOrders(WORKAREA* wa, TableState& state);
 bool CloseOrders(WORKAREA* wa, TableState& state);
+// The full paths of the open orders' index files.
+std::vector<std::string> OrderFilePaths(const TableState& state);
+// Writes the changed blocks of every open order's file to the system.
+bool FlushOrderFiles(TableState& state);
 void ResetOrderPositions(TableState& state);
 // After moving to a record by number: lets the current order find its key.
 bool LocateCurrentKey(WORKAREA* wa, TableState& state);

@@ -5,6 +5,7 @@
 
 #include "driver/dbf/header_layout.h"
 #include "driver/dbf/little_endian.h"
+#include "driver/dbf/pack_journal.h"
 #include "driver/dbf/path_rules.h"
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"
@@ -139,6 +140,13 @@ QRD_EXPORT uint16_t QRD_CALL dbfOpen(WORKAREA* wa, DBOPENINFO* info) {
   state->file = qrd::files::Open(state->path, mode | qrd::files::kQuiet, resolved, wa->cacheHint);
   if (state->file == nullptr) return FailOpen(wa, info, qrd::kErrFileOpen);
   if (resolved[0] != '\0') std::snprintf(state->path, sizeof(state->path), "%s", resolved);
+  // Now that no pack holds the table, what an unfinished pack left is put
+  // back, and the table is opened again as it is then.
+  if (RecoverInterruptedPack(qrd::files::FullPathOf(state->file))) {
+    qrd::files::Close(state->file);
+    state->file = qrd::files::Open(state->path, mode | qrd::files::kQuiet, nullptr, wa->cacheHint);
+    if (state->file == nullptr) return FailOpen(wa, info, qrd::kErrFileOpen);
+  }
   state->readOnly = info->readOnly != 0;
   state->shared = info->shared != 0 && qrd::files::Access(state->file) != qrd::files::kCachedExclusive;
 
