@@ -118,6 +118,21 @@ wait_for '[ -s "$fetched" ] && [ ! -e "$work/program/t101.gz" ]' || fail "the pi
 cmp -s "$picture" "$fetched" || fail "the fetched picture differs from the served one"
 echo "fetched: $fetched ($(wc -c <"$fetched") bytes), $(wc -l <"$work/ftp.connections") connection(s)"
 
+# "Service > Wörterbuch-Meldungen" is active and opens its window; Enter
+# closes it.
+xdotool windowfocus --sync "$window"
+xdotool key alt+s
+sleep 0.3
+xdotool key w
+messages=""
+wait_for 'messages=$(xdotool search --name "^Wörterbuch-Meldungen\$" 2>/dev/null | head -n 1); [ -n "$messages" ]' ||
+  fail "the menu entry Wörterbuch-Meldungen opened no window"
+xdotool windowfocus --sync "$messages"
+xdotool key Return
+wait_for '[ -z "$(xdotool search --onlyvisible --name "^Wörterbuch-Meldungen\$" 2>/dev/null)" ]' ||
+  fail "the Wörterbuch-Meldungen window did not close on Enter"
+echo "the menu entry Wörterbuch-Meldungen opened its window; Enter closed it"
+
 # Ending through the menu (see app/gui/smoke_run.sh); Enter answers the exit
 # notice, and the exit info window follows.
 xdotool windowfocus --sync "$window"
