@@ -64,7 +64,11 @@ namespace orrery {
   X(int32_t, qm_AppendBlank, ())                                              \
   X(int32_t, qm_Commit, ())                                                   \
   X(int32_t, qm_Zap, ())                                                      \
-  X(int32_t, qm_Close, ())
+  X(int32_t, qm_Close, ())                                                    \
+  X(int32_t, qm_ErrorCode, ())                                                \
+  X(const char*, qm_ErrorText, ())                                            \
+  X(void, qm_ClearError, ())                                                  \
+  X(const char*, qm_TagWarning, (int32_t index))
 
 // One pointer per engine function, named like the function.
 struct EngineApi {

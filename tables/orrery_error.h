@@ -21,6 +21,7 @@ inline constexpr std::string_view kMissingTableName = "Missing TableName propert
 inline constexpr std::string_view kTableDoesNotExist =
     "Table does not exist.\rFile or directory does not exist.\rFile: ";
 inline constexpr std::string_view kUnableToOpen = "Unable to open table: ";
+inline constexpr std::string_view kDamagedIndex = "Index file damaged: ";
 inline constexpr std::string_view kNoIndexOrder = "This operation requires an active index order";
 inline constexpr std::string_view kRecordLockFailure =
     "Record Lock Failure. May be locked by another user or task.";

@@ -150,6 +150,14 @@ void TOrreryTable::OpenLocal() {
   if (area < 1) Fail(std::string(messages::kUnableToOpen) + file);
   if (environment != nullptr) engine.qm_ErrorLevel(environment->ErrorLevel);
   workArea_ = area;
+  // A tag file that cannot be opened is a damaged table to the program, whose
+  // lookups go through its tags: an error naming the file, not a table that
+  // silently finds nothing.
+  if (const char* damaged = engine.qm_TagWarning(0)) {
+    const std::string message = std::string(messages::kDamagedIndex) + damaged;
+    Close();
+    Fail(message);
+  }
   state_ = TDataSetState::dsBrowse;
 
   try {

@@ -165,9 +165,18 @@ bool TOrreryTable::Seek(std::string_view key) {
   if (indexName_.empty()) Fail(std::string(messages::kNoIndexOrder));
   PostPendingEdits();
   bool found = false;
-  Scrolled([this, key, &found] {
+  std::string failure;
+  Scrolled([this, key, &found, &failure] {
     const EngineApi& engine = SelectedEngine();
+    engine.qm_ClearError();
     found = engine.qm_Seek(std::string(key).c_str()) != 0;
+    // A seek that failed on a damaged index is an error, not "not found".
+    if (!found && engine.qm_ErrorCode() != 0) {
+      const char* order = engine.qm_IndexName(engine.qm_IndexOrd());
+      const char* text = engine.qm_ErrorText();
+      failure = std::string(messages::kDamagedIndex) + (order != nullptr ? order : "") + ": " +
+                (text != nullptr ? text : "");
+    }
     bookmark_ = engine.qm_RecNo();
     atStart_ = false;
     atEnd_ = false;
@@ -177,6 +186,7 @@ bool TOrreryTable::Seek(std::string_view key) {
     }
     ReadCurrent();
   });
+  if (!failure.empty()) Fail(failure);
   return found;
 }
 

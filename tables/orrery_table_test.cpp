@@ -386,6 +386,40 @@ TEST_F(OrreryTableTest, SeekFollowsTheOrderChosenByTag) {
   EXPECT_EQ(table.IndexOrd(), 0);
 }
 
+// A damaged index is an error that names it, never a lookup that finds
+// nothing: a tag file that cannot be opened fails the open, a seek that
+// fails on a damaged page fails the seek.
+TEST_F(OrreryTableTest, DamagedIndexFilesAreErrorsNamingTheFile) {
+  REQUIRE_ENGINE("qm_TagWarning");
+  MakeWords("words.dbf");
+  ASSERT_GT(qm_UseEx(Path("words.dbf").c_str(), nullptr, QM_EXCLUSIVE, QM_NSX, 1), 0);
+  ASSERT_GT(qm_IndexCreate(Path("IWORD").c_str(), "UPPER(WORD)", nullptr, 0, 0), 0)
+      << qm_ErrorText();
+  qm_Close();
+  const std::filesystem::path index = dir_ / "IWORD.NTX";
+  std::string bytes = platform::testing::ReadFile(index);
+  ASSERT_GE(bytes.size(), 2048u);
+
+  // Its key pages zeroed: the open succeeds, the seek fails.
+  std::string zeroed = bytes;
+  std::fill(zeroed.begin() + 1024, zeroed.begin() + 2048, '\0');
+  platform::testing::WriteFile(index, zeroed);
+  TOrreryTable table;
+  OpenWords(table);
+  table.SetOrder(table.TagArea("IWORD"));
+  const std::string seek = RaisedBy([&] { table.Seek("ZU"); });
+  EXPECT_EQ(seek.rfind("Index file damaged: ", 0), 0u) << seek;
+  EXPECT_NE(seek.find("IWORD.NTX: Order keys block read error"), std::string::npos) << seek;
+  table.Close();
+
+  // An empty file: the open fails.
+  platform::testing::WriteFile(index, "");
+  const std::string open = RaisedBy([&] { OpenWords(table); });
+  EXPECT_EQ(open.rfind("Index file damaged: ", 0), 0u) << open;
+  EXPECT_NE(open.find("IWORD.NTX"), std::string::npos) << open;
+  EXPECT_FALSE(table.Active());
+}
+
 TEST_F(OrreryTableTest, EditPostAndCancelWriteOnlyWhatChanged) {
   // Until the engine locks records, every lock is granted.
   std::optional<ScopedEngineFunction<int32_t (*)(int32_t)>> rlock, unlock;
