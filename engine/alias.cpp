@@ -30,9 +30,9 @@ std::string DefaultAlias(const std::string& path) {
 
 int AliasError(const std::string& alias) {
   if (alias.empty() || alias.size() > kMaxAliasLength) return kErrAliasLength;
-  if (std::isdigit(static_cast<unsigned char>(alias[0]))) return kErrAliasCharacters;
+  if (std::isdigit(static_cast<unsigned char>(alias[0]))) return kErrAliasInvalid;
   for (char c : alias) {
-    if (!IsAliasCharacter(c)) return kErrAliasCharacters;
+    if (!IsAliasCharacter(c)) return kErrAliasInvalid;
   }
   return 0;
 }

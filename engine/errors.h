@@ -9,39 +9,12 @@
 #include <cstdint>
 #include <string>
 
+#include "driver/frame/error_codes.h"
+
 namespace qm {
 
-// Codes the engine raises itself.
-enum EngineError : int32_t {
-  kErrAliasCharacters = 100,
-  kErrAliasLength = 300,
-  kErrCreation = 600,
-  kErrBlobRequired = 650,
-  kErrPasswordRequired = 850,
-  kErrSysPropValue = 950,
-  kErrFieldNameCharacters = 1300,
-  kErrFieldNotFound = 1500,
-  kErrFileOpen = 1800,
-  kErrOpenMode = 1900,
-  kErrEpochRange = 2650,
-  kErrFileWrite = 2500,
-  kErrReplacementType = 2800,
-  kErrMemoBlockSize = 2850,
-  kErrChildArea = 2700,
-  kErrRecordNumber = 3100,
-  kErrWorkArea = 3200,
-  kErrMemoFieldRequired = 3600,
-  kErrMaximumFiles = 3400,
-  kErrMemory = 4000,
-  kErrOrderSelect = 5700,
-  kErrDriverLoad = 5900,
-  kErrDriverNotFound = 6000,
-  kErrTypeInvalid = 6100,
-  kErrExpressionType = 6700,
-  kErrExpressionIncomplete = 6900,
-  kErrOperatorFixed = 7900,  // a warning: "=>" or "=<" was read as ">=" or "<="
-  kErrRecordLocked = 8250,
-};
+// The engine raises the driver's codes under the driver's names.
+using enum qrd::ErrorCode;
 
 // Records the error and shows it when the error level asks for it. Returns
 // false so that callers can `return RaiseError(...)`.

@@ -77,7 +77,7 @@ QM_API QmExpression* qm_Compile(const char* text) {
   auto* expression = new (std::nothrow) QmExpression{compiled, qm::SelectedArea()};
   if (expression == nullptr) {
     qm::Release(compiled);
-    qm::RaiseError(qm::kErrMemory, nullptr);
+    qm::RaiseError(qm::kErrAllocation, nullptr);
   }
   return expression;
 }

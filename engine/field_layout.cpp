@@ -5,17 +5,6 @@
 namespace qm {
 namespace {
 
-enum DescribeCode : uint16_t {
-  kDescribeNumeric = 10,
-  kDescribeDate = 32,
-  kDescribeLogical = 128,
-  kDescribeText = 1024,
-  kDescribeMemo = 3072,
-  kDescribePicture = 4096,
-  kDescribeBlob = 8192,
-  kDescribeGeneral = 8195,
-};
-
 constexpr int kReferenceWidth = 10;  // memo and general block references
 constexpr int kDateWidth = 8;
 constexpr int kInfoRecordLength = 4;
@@ -34,17 +23,17 @@ Described Describe(const Driver& driver, WORKAREA* wa, uint16_t number) {
   driver.Call<kSlot_dbfGetValue>(wa, number, &value, 0);
   Described d{0, 0, value.length, value.decimals, value.position};
   switch (value.type) {
-    case kDescribeText: d.letter = 'C'; d.impliedWidth = value.length; break;
-    case kDescribeNumeric:
+    case kValueCharacter: d.letter = 'C'; d.impliedWidth = value.length; break;
+    case kValueNumeric:
       d.letter = static_cast<char>(value.data.i16);
       d.impliedWidth = value.length;
       break;
-    case kDescribeDate: d.letter = 'D'; d.impliedWidth = kDateWidth; break;
-    case kDescribeLogical: d.letter = 'L'; d.impliedWidth = 1; break;
-    case kDescribeMemo:
-    case kDescribePicture:
-    case kDescribeBlob: d.letter = 'M'; d.impliedWidth = kReferenceWidth; break;
-    case kDescribeGeneral: d.letter = 'G'; d.impliedWidth = kReferenceWidth; break;
+    case kValueDayNumber: d.letter = 'D'; d.impliedWidth = kDateWidth; break;
+    case kValueLogical: d.letter = 'L'; d.impliedWidth = 1; break;
+    case kValueMemoText:
+    case kValuePicture:
+    case kValueBlob: d.letter = 'M'; d.impliedWidth = kReferenceWidth; break;
+    case kValueGeneral: d.letter = 'G'; d.impliedWidth = kReferenceWidth; break;
     default: break;
   }
   return d;

@@ -9,14 +9,6 @@
 namespace qm {
 namespace {
 
-enum ValueCode : uint16_t {
-  kCodeDouble = 8,
-  kCodeLogical = 128,
-  kCodeText = 1024,
-  kCodeMemo = 3072,
-  kCodeBlobBytes = 8193,
-};
-
 // The largest count a VALUE's 16-bit length can carry.
 constexpr size_t kMaxValueLength = 0xFFFF;
 
@@ -42,18 +34,18 @@ bool Put(WORKAREA* wa, int number, VALUE* value) {
 
 bool ReadFieldBytes(WORKAREA* wa, int number, char (&out)[kFieldTextSize]) {
   out[0] = '\0';
-  VALUE value = Request(kCodeText);
+  VALUE value = Request(kValueCharacter);
   value.data.text = out;
   return Get(wa, number, &value);
 }
 
 bool ReadLogical(WORKAREA* wa, int number) {
-  VALUE value = Request(kCodeLogical);
+  VALUE value = Request(kValueLogical);
   return Get(wa, number, &value) && value.data.i32 != 0;
 }
 
 bool ReadNumber(WORKAREA* wa, int number, double* result) {
-  VALUE value = Request(kCodeDouble);
+  VALUE value = Request(kValueDouble);
   value.data.number = 0;
   bool ok = Get(wa, number, &value);
   *result = value.data.number;
@@ -61,7 +53,7 @@ bool ReadNumber(WORKAREA* wa, int number, double* result) {
 }
 
 bool ReadMemo(WORKAREA* wa, int number, std::string* text) {
-  VALUE value = Request(kCodeMemo);  // length 0: no wrapping
+  VALUE value = Request(kValueMemoText);  // length 0: no wrapping
   if (!Get(wa, number, &value)) return false;
   text->clear();
   if (value.data.text != nullptr) {
@@ -72,7 +64,7 @@ bool ReadMemo(WORKAREA* wa, int number, std::string* text) {
 }
 
 char* ReadMemoCopy(WORKAREA* wa, int number, uint16_t wrapWidth) {
-  VALUE value = Request(kCodeMemo);
+  VALUE value = Request(kValueMemoText);
   value.length = wrapWidth;
   if (!Get(wa, number, &value)) return nullptr;
   if (value.data.text != nullptr) return value.data.text;
@@ -89,7 +81,7 @@ bool Describe(WORKAREA* wa, int number, Description* description) {
 
 bool ReadBlobBytes(WORKAREA* wa, int number, uint32_t size, std::vector<uint8_t>* bytes) {
   bytes->assign(size == 0 ? 1 : size, 0);
-  VALUE value = Request(kCodeBlobBytes);
+  VALUE value = Request(kValueBlobBytes);
   value.data.ptr = bytes->data();
   if (!Get(wa, number, &value)) return false;
   bytes->resize(std::min<size_t>(value.blobSize, size));
@@ -97,32 +89,32 @@ bool ReadBlobBytes(WORKAREA* wa, int number, uint32_t size, std::vector<uint8_t>
 }
 
 bool WriteText(WORKAREA* wa, int number, const char* text) {
-  VALUE value = Request(kCodeText);
+  VALUE value = Request(kValueCharacter);
   value.data.text = const_cast<char*>(text);
   return Put(wa, number, &value);
 }
 
 bool WriteNumber(WORKAREA* wa, int number, double number_value) {
-  VALUE value = Request(kCodeDouble);
+  VALUE value = Request(kValueDouble);
   value.data.number = number_value;
   return Put(wa, number, &value);
 }
 
 bool WriteLogical(WORKAREA* wa, int number, bool flag) {
-  VALUE value = Request(kCodeLogical);
+  VALUE value = Request(kValueLogical);
   value.data.i32 = flag ? 1 : 0;
   return Put(wa, number, &value);
 }
 
 bool WriteMemo(WORKAREA* wa, int number, const std::string& text) {
-  VALUE value = Request(kCodeMemo);
+  VALUE value = Request(kValueMemoText);
   value.length = static_cast<uint16_t>(std::min(text.size(), kMaxValueLength));
   value.data.text = const_cast<char*>(text.c_str());
   return Put(wa, number, &value);
 }
 
 bool WriteBlobBytes(WORKAREA* wa, int number, const void* data, uint32_t size) {
-  VALUE value = Request(kCodeBlobBytes);
+  VALUE value = Request(kValueBlobBytes);
   value.data.ptr = const_cast<void*>(data);
   value.blobSize = size;
   return Put(wa, number, &value);

@@ -17,7 +17,6 @@ namespace qm {
 namespace {
 
 constexpr const char* kCheckExport = "dbfOrderCheck";
-constexpr int32_t kErrUnsupported = 8150;
 constexpr int32_t kReportSize = 4096;
 
 // (work area, report buffer, its size): 1 sound, 0 a problem (described in

@@ -12,21 +12,21 @@
 #include "engine/qrd60.h"
 
 namespace qm {
+
+constexpr bool SameCode(QmValueType code, ValueType driverCode) {
+  return static_cast<int32_t>(code) == static_cast<int32_t>(driverCode);
+}
+static_assert(SameCode(QM_INTEGER, kValueInteger32) && SameCode(QM_DOUBLE, kValueDouble) &&
+                  SameCode(QM_DAY_NUMBER, kValueDayNumber) &&
+                  SameCode(QM_LOGICAL, kValueLogical) && SameCode(QM_TEXT, kValueCharacter) &&
+                  SameCode(QM_DATE_TEXT, kValueDateText) &&
+                  SameCode(QM_MEMO_TEXT, kValueMemoText) &&
+                  SameCode(QM_PICTURE, kValuePicture) && SameCode(QM_BLOB, kValueBlob),
+              "the public representation codes are the driver's value type codes");
+
 namespace {
 
-enum ValueCode : uint16_t {
-  kCodeInteger = 2,
-  kCodeDouble = 8,
-  kCodeDayNumber = 32,
-  kCodeLogical = 128,
-  kCodeText = 1024,
-  kCodeDateText = 1056,
-  kCodeMemo = 3072,
-  kCodePicture = 4096,
-  kCodeBlob = 8192,
-};
-
-bool IsBlobCode(uint16_t code) { return code == kCodePicture || code == kCodeBlob; }
+bool IsBlobCode(uint16_t code) { return code == kValuePicture || code == kValueBlob; }
 
 // An M field of the selected table, else empty with the error raised.
 NamedField MemoField(const char* name) {
@@ -44,13 +44,13 @@ bool Replacement(int32_t type, const void* data, VALUE* value) {
   if (data == nullptr) return false;
   value->type = static_cast<uint16_t>(type);
   switch (type) {
-    case kCodeInteger: case kCodeDayNumber: case kCodeLogical:
+    case kValueInteger32: case kValueDayNumber: case kValueLogical:
       std::memcpy(&value->data.i32, data, sizeof(int32_t));
       return true;
-    case kCodeDouble:
+    case kValueDouble:
       std::memcpy(&value->data.number, data, sizeof(double));
       return true;
-    case kCodeText: case kCodeDateText: case kCodePicture: case kCodeBlob:
+    case kValueCharacter: case kValueDateText: case kValuePicture: case kValueBlob:
       value->data.text = static_cast<char*>(const_cast<void*>(data));
       return true;
     default:
@@ -115,7 +115,7 @@ QM_API int32_t qm_Replace(const char* name, int32_t type, const void* value) {
   qm::NamedField field = qm::Named(name);
   if (!field) return 0;
   uint64_t errorsBefore = qm::ErrorCount();
-  if (type == qm::kCodeMemo) {
+  if (type == kValueMemoText) {
     if (value == nullptr) return qm::RaiseError(qm::kErrReplacementType, nullptr), 0;
     bool ok = qm::WriteMemo(field.wa, field.number, static_cast<const char*>(value));
     return qm::Transferred(field, ok, errorsBefore) ? 1 : 0;

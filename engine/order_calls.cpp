@@ -29,7 +29,6 @@ enum OrderInfoItem : uint16_t {
   kInfoKeySize = 19,
 };
 
-constexpr uint16_t kCodeText = 1024;
 constexpr size_t kInfoTextSize = 1024;  // paths are at most 255 characters, expressions 256
 
 struct SelectedOrders {
@@ -98,7 +97,7 @@ QM_API int32_t qm_IndexCreate(const char* file, const char* key, const char* for
   condition.forText = forCondition != nullptr && forCondition[0] != '\0' ? forCondition : nullptr;
   condition.descending = descending != 0 ? 1 : 0;
   VALUE keyText{};
-  keyText.type = qm::kCodeText;
+  keyText.type = kValueCharacter;
   keyText.data.text = const_cast<char*>(key != nullptr ? key : "");
   VALUE result{};
   DBORDERCREATEINFO info{};
@@ -208,7 +207,7 @@ QM_API int32_t qm_Seek(const char* key) {
   qm::SelectedOrders selected = qm::Selected();
   if (!selected) return 0;
   VALUE value{};
-  value.type = qm::kCodeText;
+  value.type = kValueCharacter;
   value.data.text = const_cast<char*>(key != nullptr ? key : "");
   value.length = static_cast<uint16_t>(std::min<size_t>(std::strlen(value.data.text), 0xFFFF));
   const uint16_t sought = selected.table.driver->Call<kSlot_dbfSeek>(selected.table.wa, 0, &value);

@@ -178,8 +178,8 @@ QM_API int32_t qm_PutFieldNumber(const char* name, double value);
 // field that is not M fails with 3600; -1 (null for qm_GetMemo) means
 // failure, with the error kept.
 //
-// What an M field holds: 4096 a picture, 8192 another blob, 0 a memo text
-// or nothing.
+// What an M field holds: QM_PICTURE, QM_BLOB for another blob, 0 a memo
+// text or nothing.
 QM_API int32_t qm_BlobType(const char* name);
 // The size in bytes of the field's picture or blob; for a memo text its
 // length, 0 when the field holds nothing.
@@ -202,19 +202,22 @@ QM_API void qm_MemDealloc(void* block);
 // qm_Commit writes it). A length of 0 empties the field. Returns the number
 // of bytes written, which equals length on success.
 QM_API int32_t qm_PutBlob(const char* name, const void* data, int32_t length);
-// Stores a value of the given representation into any field; value points
-// to it:
-//   2     int32_t            integer
-//   8     double             number
-//   32    int32_t            Julian day number (0 blanks a date)
-//   128   int32_t            logical, nonzero for true
-//   1024  char text          the field's bytes, space-padded
-//   1056  char text          a date written after the date picture
-//   3072  char text          memo text (M fields; at most 65518 bytes, 3700)
-//   4096  char file name     the whole file as a picture (M fields)
-//   8192  char file name     the whole file as a blob (M fields; an empty
-//                            file fails with 2300)
-// Other codes fail with 2800. Returns 1, or 0 on failure.
+// Representations of qm_Replace (the driver's value type codes); value
+// points to:
+enum QmValueType : int32_t {
+  QM_INTEGER = 2,        // int32_t: integer
+  QM_DOUBLE = 8,         // double: number
+  QM_DAY_NUMBER = 32,    // int32_t: Julian day number (0 blanks a date)
+  QM_LOGICAL = 128,      // int32_t: logical, nonzero for true
+  QM_TEXT = 1024,        // char text: the field's bytes, space-padded
+  QM_DATE_TEXT = 1056,   // char text: a date written after the date picture
+  QM_MEMO_TEXT = 3072,   // char text: memo text (M fields; at most 65518 bytes, 3700)
+  QM_PICTURE = 4096,     // char file name: the whole file as a picture (M fields)
+  QM_BLOB = 8192,        // char file name: the whole file as a blob (M fields;
+                         // an empty file fails with 2300)
+};
+// Stores a value of the given representation (a QmValueType) into any
+// field. Other codes fail with 2800. Returns 1, or 0 on failure.
 QM_API int32_t qm_Replace(const char* name, int32_t type, const void* value);
 
 // Expressions of the xBase language (fields, operators, functions such as

@@ -13,7 +13,6 @@ namespace {
 constexpr uint16_t kAppendBlank = 0;  // dbfAppend mode: new blank record
 constexpr uint16_t kAppendOk = 0;
 constexpr uint16_t kWholeRecord = 0;  // dbfGetValue field number for the record buffer
-constexpr uint16_t kCodeText = 1024;
 constexpr uint16_t kInfoRecordLength = 4;
 
 int32_t Result(uint16_t driverResult) { return driverResult != 0 ? 1 : 0; }
@@ -89,7 +88,7 @@ QM_API int32_t qm_RecNo() {
 QM_API int32_t qm_GetRecord(char* buffer) {
   QM_TABLE_OR(0);
   VALUE value{};
-  value.type = kCodeText;
+  value.type = kValueCharacter;
   value.data.text = buffer;
   return Result(table.driver->Call<kSlot_dbfGetValue>(table.wa, kWholeRecord, &value, 0));
 }

@@ -18,15 +18,6 @@
 namespace qm {
 namespace {
 
-enum FieldTypeCode : uint16_t {
-  kTypeByLetter = 0,
-  kTypeNumeric = 10,
-  kTypeDate = 32,
-  kTypeLogical = 128,
-  kTypeCharacter = 1024,
-  kTypeMemo = 3072,
-};
-
 bool ValidDriver(int32_t driver) { return driver >= QM_NTX && driver <= QM_NSX_DBT; }
 
 // The alias to use, or empty with the error raised.
@@ -43,22 +34,22 @@ std::string ChooseAlias(const char* path, const char* alias) {
 // The type code of dbfAddField for a field letter; false for an unknown letter.
 bool TypeCodeOf(char letter, uint16_t* code) {
   switch (letter) {
-    case 'C': *code = kTypeCharacter; return true;
-    case 'N': case 'F': *code = kTypeNumeric; return true;
-    case 'D': *code = kTypeDate; return true;
-    case 'L': *code = kTypeLogical; return true;
-    case 'M': *code = kTypeMemo; return true;
-    case 'G': case 'I': case 'V': *code = kTypeByLetter; return true;
+    case 'C': *code = kValueCharacter; return true;
+    case 'N': case 'F': *code = kValueNumeric; return true;
+    case 'D': *code = kValueDayNumber; return true;
+    case 'L': *code = kValueLogical; return true;
+    case 'M': *code = kValueMemoText; return true;
+    case 'G': case 'I': case 'V': *code = kValueDescribe; return true;
     default: return false;
   }
 }
 
 bool CheckFieldDefs(int32_t count, const QmFieldDef* fields) {
-  if (count < 1 || fields == nullptr) return RaiseError(kErrCreation, nullptr);
+  if (count < 1 || fields == nullptr) return RaiseError(kErrDatabaseCreation, nullptr);
   for (int32_t i = 0; i < count; ++i) {
     uint16_t code;
     if (fields[i].name == nullptr || fields[i].name[0] == '\0') {
-      return RaiseError(kErrFieldNameCharacters, nullptr);
+      return RaiseError(kErrFieldNameInvalid, nullptr);
     }
     if (!TypeCodeOf(fields[i].type, &code)) return RaiseError(kErrTypeInvalid, nullptr);
   }
@@ -102,7 +93,7 @@ QM_API int32_t qm_UseEx(const char* path, const char* alias, int32_t openMode, i
                         int32_t) {
   using namespace qm;
   if (path == nullptr || path[0] == '\0') return RaiseError(kErrFileOpen, ""), 0;
-  if (openMode < QM_SHARED || openMode > QM_EXCLUSIVE) return RaiseError(kErrOpenMode, nullptr), 0;
+  if (openMode < QM_SHARED || openMode > QM_EXCLUSIVE) return RaiseError(kErrFileOpenMode, nullptr), 0;
   if (!ValidDriver(driverCode)) return RaiseError(kErrTypeInvalid, nullptr), 0;
   Driver* driver = Driver::Get();
   if (driver == nullptr) return 0;
@@ -131,7 +122,7 @@ QM_API int32_t qm_UseEx(const char* path, const char* alias, int32_t openMode, i
 QM_API int32_t qm_Create(const char* path, const char* alias, int32_t fieldCount,
                          const QmFieldDef* fields, int32_t driverCode) {
   using namespace qm;
-  if (path == nullptr || path[0] == '\0') return RaiseError(kErrCreation, nullptr), 0;
+  if (path == nullptr || path[0] == '\0') return RaiseError(kErrDatabaseCreation, nullptr), 0;
   if (!ValidDriver(driverCode)) return RaiseError(kErrTypeInvalid, nullptr), 0;
   if (!CheckFieldDefs(fieldCount, fields)) return 0;
   Driver* driver = Driver::Get();

@@ -27,7 +27,7 @@ int ClaimArea(int driverCode) {
   if (wa == nullptr || result == nullptr) {
     Release(wa);
     Release(result);
-    return RaiseError(kErrMemory, nullptr), 0;
+    return RaiseError(kErrAllocation, nullptr), 0;
   }
   wa->task = &Task();
   wa->areaNumber = static_cast<uint16_t>(area);

@@ -73,7 +73,7 @@ void Exercise(Fixture& f, const uint8_t* data, size_t size) {
       key[j] = static_cast<char>(data[i * 10 + j] | 0x20);
     }
     VALUE value{};
-    value.type = kResultCharacter;
+    value.type = kValueCharacter;
     value.data.text = key;
     f.engine.task().softSeek = (steer >> i) & 1;
     dbfSeek(f.wa, 0, &value);

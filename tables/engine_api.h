@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/qrd60.h"
+
 namespace orrery {
 
 // Each entry: return type, name, parameter list. The list is the whole set
@@ -78,6 +80,6 @@ struct EngineApi {
 };
 
 // qm_Replace representation code of a memo text.
-inline constexpr int32_t kReplaceMemoText = 3072;
+inline constexpr int32_t kReplaceMemoText = QM_MEMO_TEXT;
 
 }  // namespace orrery

@@ -27,7 +27,6 @@ using qrd::testing::FakeEngine;
 
 constexpr size_t kHeaderLength = 32 * 3 + 1;  // two fields
 constexpr size_t kRecordLength = 1 + 10 + 5;
-constexpr uint16_t kCodeMemo = 3072;
 
 const std::vector<std::string> kBodies = {"Haus      12345", "Hund        -17", "Katze     00000",
                                           "Maus          1", "Baum      99999", "Rad           0"};
@@ -193,7 +192,7 @@ TEST_F(Encryption, RunsWithoutPasswordOrOnReadOnlyTablesChangeNothing) {
 TEST_F(Encryption, TableWithMemoFileSwitchesBetween83And86) {
   const std::string memoPath = dir_ + "MEMOS.DBF";
   WORKAREA* wa = engine_.NewWorkArea(2);
-  ASSERT_EQ(CreateTable(wa, dir_ + "memos", {Char("NAME", 6), {"TEXT", kCodeMemo, 'M', 10, 0}},
+  ASSERT_EQ(CreateTable(wa, dir_ + "memos", {Char("NAME", 6), {"TEXT", kValueMemoText, 'M', 10, 0}},
                         "MEMOS"),
             1);
   AppendRecord(wa, "eins");

@@ -31,7 +31,7 @@ void DefineFieldType(FieldEntry& field, uint16_t typeCode, char letter, uint16_t
   field.length = length;
   field.decimals = 0;
   switch (typeCode) {
-    case kTypeCodeByLetter:
+    case kValueDescribe:
       if (letter == 'G' || letter == 'g') {
         field.type = 'G';
         field.length = 10;
@@ -43,7 +43,7 @@ void DefineFieldType(FieldEntry& field, uint16_t typeCode, char letter, uint16_t
         field.length = Capped(static_cast<uint16_t>(length + 6), kMaxByteLength);
       }
       break;
-    case kTypeCodeNumeric:
+    case kValueNumeric:
       field.type = (letter == 'F' || letter == 'f') ? 'F' : 'N';
       field.length = Capped(length, kMaxNumericLength);
       if (field.length <= 2) {
@@ -52,19 +52,19 @@ void DefineFieldType(FieldEntry& field, uint16_t typeCode, char letter, uint16_t
         field.decimals = decimals >= field.length - 1 ? field.length - 2 : decimals;
       }
       break;
-    case kTypeCodeDate:
+    case kValueDayNumber:
       field.type = length == 3 ? 'V' : 'D';
       field.length = length == 3 ? 3 : 8;
       break;
-    case kTypeCodeLogical:
+    case kValueLogical:
       field.type = 'L';
       field.length = 1;
       break;
-    case kTypeCodeCharacter:
+    case kValueCharacter:
       field.type = 'C';
       field.length = Capped(length, kMaxCharacterLength);
       break;
-    case kTypeCodeMemo:
+    case kValueMemoText:
       field.type = 'M';
       field.length = 10;
       break;
@@ -106,7 +106,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfAddField(WORKAREA* wa, DBFIELDINFO* info) {
   DefineFieldType(field, info->typeCode, static_cast<char>(info->typeLetter), info->length,
                   info->decimals);
   info->length = field.length;
-  if (field.type == 'N' || field.type == 'F' || info->typeCode == kTypeCodeNumeric) {
+  if (field.type == 'N' || field.type == 'F' || info->typeCode == kValueNumeric) {
     info->decimals = field.decimals;
   }
   state->fieldCount++;

@@ -7,16 +7,6 @@
 
 namespace qrd::dbf {
 
-// Value type codes of DBFIELDINFO.
-enum FieldTypeCode : uint16_t {
-  kTypeCodeByLetter = 0,
-  kTypeCodeNumeric = 10,
-  kTypeCodeDate = 32,
-  kTypeCodeLogical = 128,
-  kTypeCodeCharacter = 1024,
-  kTypeCodeMemo = 3072,
-};
-
 constexpr uint16_t kMaxCharacterLength = 32767;
 constexpr uint16_t kMaxNumericLength = 20;
 // Lengths of other types are one descriptor byte.

@@ -19,23 +19,6 @@
 namespace qrd::dbf {
 namespace {
 
-enum TypeCode : uint16_t {
-  kDescribe = 0,
-  kInteger16 = 1,
-  kInteger32 = 2,
-  kDouble = 8,
-  kNumeric = 10,
-  kDayNumber = 32,
-  kLogical = 128,
-  kCharacter = 1024,
-  kDateText = 1056,
-  kMemoText = 3072,
-  kPicture = 4096,
-  kBlob = 8192,
-  kBlobBytes = 8193,
-  kGeneral = 8195,
-};
-
 // Longest text handed to a caller's buffer, which holds 1024 bytes.
 constexpr uint16_t kMaxCopyLength = 1023;
 // Leading characters that the integer and double readers look at.
@@ -43,7 +26,7 @@ constexpr size_t kIntegerTextLength = 127;
 constexpr size_t kDoubleTextLength = 49;
 
 bool IsMemoCode(uint16_t code) {
-  return code == kMemoText || code == kPicture || code == kBlob || code == kBlobBytes;
+  return code == kValueMemoText || code == kValuePicture || code == kValueBlob || code == kValueBlobBytes;
 }
 
 bool IsTrueLetter(uint8_t ch) { return ch == 'T' || ch == 'Y' || ch == 't' || ch == 'y'; }
@@ -54,17 +37,17 @@ bool IsLogicalLetter(uint8_t ch) {
 void Describe(WORKAREA* wa, TableState& state, const FieldEntry& field, VALUE* value) {
   value->blobSize = 0;
   switch (field.type) {
-    case 'C': value->type = kCharacter; break;
-    case 'D': value->type = kDayNumber; break;
+    case 'C': value->type = kValueCharacter; break;
+    case 'D': value->type = kValueDayNumber; break;
     case 'N':
     case 'F':
-      value->type = kNumeric;
+      value->type = kValueNumeric;
       value->data.i16 = field.type;
       break;
-    case 'G': value->type = kGeneral; break;
-    case 'L': value->type = kLogical; break;
+    case 'G': value->type = kValueGeneral; break;
+    case 'L': value->type = kValueLogical; break;
     case 'M': DescribeMemoField(wa, state, field, value); break;
-    default: value->type = kDescribe; break;
+    default: value->type = kValueDescribe; break;
   }
 }
 
@@ -83,45 +66,45 @@ uint16_t GetFieldValue(WORKAREA* wa, TableState& state, const FieldEntry& field,
   const char* text = reinterpret_cast<const char*>(state.record + field.offset);
   value->decimals = static_cast<int16_t>(field.decimals);
   value->position = static_cast<uint16_t>(field.offset + 1);
-  if (value->type != kPicture && value->type != kMemoText) value->length = field.length;
+  if (value->type != kValuePicture && value->type != kValueMemoText) value->length = field.length;
   uint16_t copyLength = std::min(field.length, kMaxCopyLength);
 
   switch (value->type) {
-    case kDescribe:
+    case kValueDescribe:
       Describe(wa, state, field, value);
       return 1;
-    case kInteger16:
+    case kValueInteger16:
       value->data.i16 = ReadInt16(text, std::min<size_t>(copyLength, kIntegerTextLength));
       return 1;
-    case kInteger32:
+    case kValueInteger32:
       value->data.i32 = ReadInt32(text, copyLength);
       return 1;
-    case kDouble:
+    case kValueDouble:
       GetDouble(text, field.length, testEmpty, value);
       return 1;
-    case kDayNumber:
+    case kValueDayNumber:
       if (field.type == 'D') {
         int32_t dayNumber = 0;
         if (DayNumberOfText(text, &dayNumber)) value->data.i32 = dayNumber;
       }
       return 1;
-    case kLogical:
+    case kValueLogical:
       if (field.type == 'L') {
         auto ch = static_cast<uint8_t>(text[0]);
         value->data.i32 = IsTrueLetter(ch) ? 1 : 0;
         if (testEmpty != 0) value->empty = IsLogicalLetter(ch) ? 0 : 1;
       }
       return 1;
-    case kCharacter:
+    case kValueCharacter:
       std::memcpy(value->data.text, text, copyLength);
       value->data.text[copyLength] = '\0';
       return 1;
-    case kDateText:
+    case kValueDateText:
       if (field.type == 'D') FormatDate(text, wa->task->datePicture, value->data.text);
       return 1;
-    case kMemoText:
-    case kPicture:
-    case kBlobBytes:
+    case kValueMemoText:
+    case kValuePicture:
+    case kValueBlobBytes:
       return GetMemoValue(wa, state, field, value);
     default:
       return 1;
@@ -146,16 +129,16 @@ void StoreNumber(uint8_t* bytes, const FieldEntry& field, double number) {
 bool PutFieldValue(const FieldEntry& field, uint8_t* bytes, const VALUE* value,
                    const TaskContext& task) {
   switch (value->type) {
-    case kInteger16:
+    case kValueInteger16:
       StoreNumber(bytes, field, value->data.i16);
       return true;
-    case kInteger32:
+    case kValueInteger32:
       StoreNumber(bytes, field, value->data.i32);
       return true;
-    case kDouble:
+    case kValueDouble:
       StoreNumber(bytes, field, value->data.number);
       return true;
-    case kDayNumber: {
+    case kValueDayNumber: {
       char date[kDateTextLength + 1];
       if (value->data.i32 == 0) {
         std::memset(bytes, ' ', field.length);
@@ -165,15 +148,15 @@ bool PutFieldValue(const FieldEntry& field, uint8_t* bytes, const VALUE* value,
       StorePadded(bytes, field.length, date, kDateTextLength);
       return true;
     }
-    case kLogical:
+    case kValueLogical:
       if (field.length > 0) bytes[0] = value->data.i32 != 0 ? 'T' : 'F';
       return true;
-    case kCharacter: {
+    case kValueCharacter: {
       const char* text = value->data.text != nullptr ? value->data.text : "";
       StorePadded(bytes, field.length, text, strnlen(text, field.length));
       return true;
     }
-    case kDateText: {
+    case kValueDateText: {
       char date[kDateTextLength + 1];
       ParseDate(value->data.text != nullptr ? value->data.text : "", task.datePicture, task.epoch,
                 date);
@@ -216,7 +199,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfPutValue(WORKAREA* wa, uint16_t number, VALUE* v
   if (!ChangeAllowed(wa, *state)) return 0;
   const FieldEntry& field = state->fields[number - 1];
   if (field.type == 'V') return PutVariableValue(wa, *state, field, value);
-  if (value->type != kMemoText) value->length = field.length;
+  if (value->type != kValueMemoText) value->length = field.length;
   value->decimals = static_cast<int16_t>(field.decimals);
   if (IsMemoCode(value->type)) return PutMemoValue(wa, *state, field, value);
   if (!PutFieldValue(field, state->record + field.offset, value, *wa->task)) return 0;

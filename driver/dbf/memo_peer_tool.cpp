@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr uint16_t kCodeCharacter = 1024;
-constexpr uint16_t kCodeMemo = 3072;
 
 int Fail(qrd::testing::FakeEngine& engine, const char* what) {
   std::fprintf(stderr, "memo_peer_tool: %s failed (error %d)\n", what, engine.LastErrorCode());
@@ -54,8 +52,8 @@ int Write(qrd::testing::FakeEngine& engine, const char* table, const char* input
   DBOPENINFO info{};
   info.fileName = table;
   info.alias = "PEER";
-  DBFIELDINFO name{"NAME", kCodeCharacter, 'C', 10, 0};
-  DBFIELDINFO note{"NOTE", kCodeMemo, 'M', 10, 0};
+  DBFIELDINFO name{"NAME", kValueCharacter, 'C', 10, 0};
+  DBFIELDINFO note{"NOTE", kValueMemoText, 'M', 10, 0};
   if (dbfNew(wa, &info) != 1 || dbfSetFieldExtent(wa, 2) != 1 || dbfAddField(wa, &name) != 0 ||
       dbfAddField(wa, &note) != 0 || dbfCreate(wa) != 1) {
     return Fail(engine, "creating the table");
@@ -65,10 +63,10 @@ int Write(qrd::testing::FakeEngine& engine, const char* table, const char* input
     std::string text = FromHex(line);
     std::string label = "rec" + std::to_string(n);
     VALUE nameValue{};
-    nameValue.type = kCodeCharacter;
+    nameValue.type = kValueCharacter;
     nameValue.data.text = label.data();
     VALUE noteValue{};
-    noteValue.type = kCodeMemo;
+    noteValue.type = kValueMemoText;
     noteValue.length = static_cast<uint16_t>(text.size());
     noteValue.data.text = text.data();
     if (dbfAppend(wa, 0) != 0 || dbfPutValue(wa, 1, &nameValue) != 1 ||
@@ -95,7 +93,7 @@ int Read(qrd::testing::FakeEngine& engine, const char* table) {
   int32_t eof = 0;
   for (dbfGoTop(wa); dbfEof(wa, &eof) == 1 && eof == 0; dbfSkip(wa, 1)) {
     VALUE value{};
-    value.type = kCodeMemo;
+    value.type = kValueMemoText;
     if (dbfGetValue(wa, memoField, &value, 0) != 1) return Fail(engine, "reading a memo");
     if (value.data.text == nullptr) {
       std::cout << "-\n";

@@ -36,10 +36,6 @@ constexpr uint16_t kName = 1;
 constexpr uint16_t kText = 2;
 constexpr uint16_t kPicture = 3;
 
-constexpr uint16_t kCodeMemo = 3072;
-constexpr uint16_t kCodePicture = 4096;
-constexpr uint16_t kCodeBlobFile = 8192;
-constexpr uint16_t kCodeBlobBytes = 8193;
 
 bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -59,8 +55,8 @@ class Memo : public ::testing::Test {
     dir_ = ScratchDir();
     wa_ = engine_.NewWorkArea(1);
     ASSERT_EQ(CreateTable(wa_, dir_ + "memo",
-                          {Char("NAME", 8), {"TEXT", kCodeMemo, 'M', 10, 0},
-                           {"BILD", kCodeMemo, 'M', 10, 0}}),
+                          {Char("NAME", 8), {"TEXT", kValueMemoText, 'M', 10, 0},
+                           {"BILD", kValueMemoText, 'M', 10, 0}}),
               1);
     AppendRecord(wa_, "erster");
   }
@@ -74,7 +70,7 @@ class Memo : public ::testing::Test {
 
   uint16_t PutText(uint16_t field, const std::string& text) {
     VALUE value{};
-    value.type = kCodeMemo;
+    value.type = kValueMemoText;
     value.length = static_cast<uint16_t>(text.size());
     value.data.text = const_cast<char*>(text.c_str());
     return dbfPutValue(wa_, field, &value);
@@ -83,7 +79,7 @@ class Memo : public ::testing::Test {
   // The text the engine receives, "<none>" when it receives none.
   std::string GetText(uint16_t field, uint16_t width = 0) {
     VALUE value{};
-    value.type = kCodeMemo;
+    value.type = kValueMemoText;
     value.length = width;
     last_ = dbfGetValue(wa_, field, &value, 0);
     if (value.data.text == nullptr) return "<none>";
@@ -94,7 +90,7 @@ class Memo : public ::testing::Test {
 
   uint16_t PutBlobBytes(uint16_t field, const std::vector<uint8_t>& bytes) {
     VALUE value{};
-    value.type = kCodeBlobBytes;
+    value.type = kValueBlobBytes;
     value.blobSize = static_cast<uint32_t>(bytes.size());
     value.data.ptr = const_cast<uint8_t*>(bytes.data());
     return dbfPutValue(wa_, field, &value);
@@ -275,7 +271,7 @@ bool TakeBitmap(uint32_t window, const uint8_t* dib, uint32_t size) {
 
 TEST_F(Memo, PicturesGoToTheClipboardAsDeviceIndependentBitmaps) {
   std::vector<uint8_t> bitmap = BitmapFile(600);
-  ASSERT_EQ(PutFile(kPicture, kCodePicture, bitmap), 1);
+  ASSERT_EQ(PutFile(kPicture, kValuePicture, bitmap), 1);
   std::vector<uint8_t> memo = MemoFileBytes();
   ASSERT_GE(memo.size(), 512u + 16 + bitmap.size() + 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&memo[512]), 8), "@QIMPIC@");
@@ -287,7 +283,7 @@ TEST_F(Memo, PicturesGoToTheClipboardAsDeviceIndependentBitmaps) {
   EXPECT_EQ(memo[528 + bitmap.size()], 0x1A);
 
   VALUE described = Describe(kPicture);
-  EXPECT_EQ(described.type, kCodePicture);
+  EXPECT_EQ(described.type, kValuePicture);
   EXPECT_EQ(described.blobSize, bitmap.size());
   // A picture is no text, and a text does not overwrite it.
   EXPECT_EQ(GetText(kPicture), "<none>");
@@ -295,7 +291,7 @@ TEST_F(Memo, PicturesGoToTheClipboardAsDeviceIndependentBitmaps) {
   EXPECT_EQ(engine_.LastErrorCode(), kErrMemoFieldRequired);
 
   VALUE value{};
-  value.type = kCodePicture;
+  value.type = kValuePicture;
   value.length = 0x1234;  // the window
   engine_.ClearErrors();
   EXPECT_EQ(dbfGetValue(wa_, kPicture, &value, 0), 0);
@@ -303,7 +299,7 @@ TEST_F(Memo, PicturesGoToTheClipboardAsDeviceIndependentBitmaps) {
   EXPECT_EQ(engine_.LastErrorCode(), kErrSystem);  // no clipboard installed
 
   SetClipboardBitmapHook(&TakeBitmap);
-  value.type = kCodePicture;
+  value.type = kValuePicture;
   EXPECT_EQ(dbfGetValue(wa_, kPicture, &value, 0), 1);
   SetClipboardBitmapHook(nullptr);
   EXPECT_EQ(value.data.i32, 1);
@@ -314,9 +310,9 @@ TEST_F(Memo, PicturesGoToTheClipboardAsDeviceIndependentBitmaps) {
 
 TEST_F(Memo, PictureAndBlobRequestsOnATextFail) {
   ASSERT_EQ(PutText(kText, "nur Text"), 1);
-  EXPECT_EQ(Describe(kText).type, kCodeMemo);
+  EXPECT_EQ(Describe(kText).type, kValueMemoText);
   VALUE value{};
-  value.type = kCodePicture;
+  value.type = kValuePicture;
   value.data.i32 = 7;
   EXPECT_EQ(dbfGetValue(wa_, kText, &value, 0), 0);
   EXPECT_EQ(engine_.LastErrorCode(), kErrBitmapRequired);
@@ -324,7 +320,7 @@ TEST_F(Memo, PictureAndBlobRequestsOnATextFail) {
 
   uint8_t buffer[64];
   value = VALUE{};
-  value.type = kCodeBlobBytes;
+  value.type = kValueBlobBytes;
   value.data.ptr = buffer;
   EXPECT_EQ(dbfGetValue(wa_, kText, &value, 0), 0);
   EXPECT_EQ(engine_.LastErrorCode(), kErrBlobRequired);
@@ -332,7 +328,7 @@ TEST_F(Memo, PictureAndBlobRequestsOnATextFail) {
   // A blob is no picture either.
   ASSERT_EQ(PutBlobBytes(kPicture, {1, 2, 3}), 1);
   value = VALUE{};
-  value.type = kCodePicture;
+  value.type = kValuePicture;
   EXPECT_EQ(dbfGetValue(wa_, kPicture, &value, 0), 0);
   EXPECT_EQ(engine_.LastErrorCode(), kErrBitmapRequired);
 }
@@ -343,12 +339,12 @@ TEST_F(Memo, BlobBytesComeBackWhole) {
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 3 == 0 ? 0x1A : i);
   ASSERT_EQ(PutBlobBytes(kPicture, bytes), 1);
   VALUE described = Describe(kPicture);
-  EXPECT_EQ(described.type, kCodeBlobFile);
+  EXPECT_EQ(described.type, kValueBlob);
   EXPECT_EQ(described.blobSize, bytes.size());
 
   std::vector<uint8_t> out(bytes.size());
   VALUE value{};
-  value.type = kCodeBlobBytes;
+  value.type = kValueBlobBytes;
   value.data.ptr = out.data();
   ASSERT_EQ(dbfGetValue(wa_, kPicture, &value, 0), 1);
   EXPECT_EQ(value.blobSize, bytes.size());
@@ -356,10 +352,10 @@ TEST_F(Memo, BlobBytesComeBackWhole) {
 
   // A blob from a file reads the same way.
   std::vector<uint8_t> fileBytes = {'R', 'I', 'F', 'F', 0, 0x1A, 9};
-  ASSERT_EQ(PutFile(kText, kCodeBlobFile, fileBytes), 1);
-  EXPECT_EQ(Describe(kText).type, kCodeBlobFile);
+  ASSERT_EQ(PutFile(kText, kValueBlob, fileBytes), 1);
+  EXPECT_EQ(Describe(kText).type, kValueBlob);
   value = VALUE{};
-  value.type = kCodeBlobBytes;
+  value.type = kValueBlobBytes;
   value.data.ptr = out.data();
   ASSERT_EQ(dbfGetValue(wa_, kText, &value, 0), 1);
   EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + value.blobSize), fileBytes);
@@ -377,7 +373,7 @@ TEST_F(Memo, BlobRewritesReuseTheirBlocksWhenTheyFit) {
   EXPECT_EQ(GetText(kText), "after");
   std::vector<uint8_t> out(1008);
   VALUE value{};
-  value.type = kCodeBlobBytes;
+  value.type = kValueBlobBytes;
   value.data.ptr = out.data();
   ASSERT_EQ(dbfGetValue(wa_, kPicture, &value, 0), 1);
   EXPECT_EQ(out, std::vector<uint8_t>(1008, 3));
@@ -387,12 +383,12 @@ TEST_F(Memo, BlobRewritesReuseTheirBlocksWhenTheyFit) {
 }
 
 TEST_F(Memo, ObjectsFromFilesNeedAFileWithContents) {
-  EXPECT_EQ(PutFile(kPicture, kCodePicture, {}), 0);
+  EXPECT_EQ(PutFile(kPicture, kValuePicture, {}), 0);
   EXPECT_EQ(engine_.LastErrorCode(), kErrZeroLength);
   EXPECT_EQ(FieldBytes(kPicture), std::string(10, ' '));
 
   VALUE value{};
-  value.type = kCodeBlobFile;
+  value.type = kValueBlob;
   std::string missing = dir_ + "missing.bmp";
   value.data.text = const_cast<char*>(missing.c_str());
   EXPECT_EQ(dbfPutValue(wa_, kPicture, &value), 0);
@@ -418,7 +414,7 @@ TEST_F(Memo, PackKeepsTheMemosOfKeptRecordsOnly) {
   std::vector<uint8_t> bitmap = BitmapFile(700);
   ASSERT_EQ(PutText(kText, "first, rewritten"), 1);
   ASSERT_EQ(PutText(kText, std::string(900, 'f')), 1);  // leaves block 1 unused
-  ASSERT_EQ(PutFile(kPicture, kCodePicture, bitmap), 1);
+  ASSERT_EQ(PutFile(kPicture, kValuePicture, bitmap), 1);
   AppendRecord(wa_, "zweiter");
   ASSERT_EQ(PutText(kText, std::string(3000, 'g')), 1);
   ASSERT_EQ(dbfDelete(wa_), 1);
@@ -442,13 +438,13 @@ TEST_F(Memo, PackKeepsTheMemosOfKeptRecordsOnly) {
   ASSERT_EQ(count, 2u);
   ASSERT_EQ(dbfGo(wa_, 1), 1);
   EXPECT_EQ(GetText(kText), std::string(900, 'f'));
-  EXPECT_EQ(Describe(kPicture).type, kCodePicture);
+  EXPECT_EQ(Describe(kPicture).type, kValuePicture);
   EXPECT_EQ(Describe(kPicture).blobSize, bitmap.size());
   ASSERT_EQ(dbfGo(wa_, 2), 1);
   EXPECT_EQ(GetText(kText), "third");
   std::vector<uint8_t> out(3);
   VALUE value{};
-  value.type = kCodeBlobBytes;
+  value.type = kValueBlobBytes;
   value.data.ptr = out.data();
   ASSERT_EQ(dbfGetValue(wa_, kPicture, &value, 0), 1);
   EXPECT_EQ(out, blob);
@@ -489,7 +485,7 @@ TEST_F(Memo, SharedWritersTakeDistinctBlocksUnderTheMemoLock) {
   ASSERT_EQ(dbfGo(other, 1), 1);
   std::string text = "von B";
   VALUE value{};
-  value.type = kCodeMemo;
+  value.type = kValueMemoText;
   value.length = static_cast<uint16_t>(text.size());
   value.data.text = text.data();
   ASSERT_EQ(dbfPutValue(other, kPicture, &value), 1);

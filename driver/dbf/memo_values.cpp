@@ -20,10 +20,6 @@
 namespace qrd::dbf {
 namespace {
 
-constexpr uint16_t kCodeMemoText = 3072;
-constexpr uint16_t kCodePicture = 4096;
-constexpr uint16_t kCodeBlob = 8192;
-constexpr uint16_t kCodeBlobBytes = 8193;
 constexpr uint32_t kMaxMemoText = 65518;
 // A picture is a bitmap file; the clipboard takes it without this header.
 constexpr uint32_t kBitmapFileHeaderSize = 14;
@@ -159,7 +155,7 @@ uint16_t PutBlobFromFile(WORKAREA* wa, TableState& state, const FieldEntry& fiel
     if (bytes != nullptr && files::Seek(file, 0, 0) == 0 &&
         files::Read(file, bytes.get(), objectSize) == size) {
       uint8_t header[kBlobHeaderSize];
-      BuildBlobHeader(value->type == kCodePicture ? BlobKind::kPicture : BlobKind::kBlob,
+      BuildBlobHeader(value->type == kValuePicture ? BlobKind::kPicture : BlobKind::kBlob,
                       objectSize, header);
       result = WriteBlob(wa, state, state.record + field.offset, field.length, header,
                          bytes.get(), objectSize + kBlobHeaderSize)
@@ -194,31 +190,31 @@ uint16_t PutBlobBytes(WORKAREA* wa, TableState& state, const FieldEntry& field, 
 }  // namespace
 
 void DescribeMemoField(WORKAREA* wa, TableState& state, const FieldEntry& field, VALUE* value) {
-  value->type = kCodeMemoText;
+  value->type = kValueMemoText;
   uint8_t header[kBlobHeaderSize];
   if (FieldBlobHeader(wa, state, field, header) != MemoRead::kRead) return;
-  value->type = IsPictureHeader(header) ? kCodePicture : kCodeBlob;
+  value->type = IsPictureHeader(header) ? kValuePicture : kValueBlob;
   value->blobSize = BlobHeaderSize(header);
 }
 
 uint16_t GetMemoValue(WORKAREA* wa, TableState& state, const FieldEntry& field, VALUE* value) {
   if (field.type != 'M') return Fail(kErrMemoFieldRequired);
   switch (value->type) {
-    case kCodePicture: return GetPicture(wa, state, field, value);
-    case kCodeBlobBytes: return GetBlobBytes(wa, state, field, value);
+    case kValuePicture: return GetPicture(wa, state, field, value);
+    case kValueBlobBytes: return GetBlobBytes(wa, state, field, value);
     default: return GetMemoText(wa, state, field, value);
   }
 }
 
 uint16_t PutMemoValue(WORKAREA* wa, TableState& state, const FieldEntry& field, VALUE* value) {
   if (field.type != 'M') {
-    if (value->type == kCodeBlobBytes) value->blobSize = 0;
+    if (value->type == kValueBlobBytes) value->blobSize = 0;
     return Fail(kErrMemoFieldRequired);
   }
   switch (value->type) {
-    case kCodePicture:
-    case kCodeBlob: return PutBlobFromFile(wa, state, field, value);
-    case kCodeBlobBytes: return PutBlobBytes(wa, state, field, value);
+    case kValuePicture:
+    case kValueBlob: return PutBlobFromFile(wa, state, field, value);
+    case kValueBlobBytes: return PutBlobBytes(wa, state, field, value);
     default: return PutMemoText(wa, state, field, value);
   }
 }

@@ -164,22 +164,22 @@ void Describe(WORKAREA* wa, const Layout& layout, VALUE* value) {
   value->blobSize = 0;
   switch (layout.shape) {
     case Shape::kShortDate:
-      value->type = 32;
+      value->type = kValueDayNumber;
       value->length = kDateTextLength;
       break;
     case Shape::kInteger:
     case Shape::kNumber:
-      value->type = 10;
+      value->type = kValueNumeric;
       value->length = kIntegerTextWidth;
       value->decimals = layout.shape == Shape::kNumber ? 2 : 0;
       value->data.i16 = 'N';
       break;
     case Shape::kLogical:
-      value->type = 128;
+      value->type = kValueLogical;
       break;
     case Shape::kText: {
       bool inlineOnly = wa->variableTextMode == 1 && layout.hasTrailer();
-      value->type = 1024;
+      value->type = kValueCharacter;
       value->length = static_cast<uint16_t>(
           inlineOnly ? static_cast<uint32_t>(layout.inlineLength()) : layout.textLength);
       break;
@@ -198,13 +198,13 @@ void GetDate(WORKAREA* wa, const Layout& layout, VALUE* value) {
     text[kDateTextLength] = '\0';
   }
   switch (value->type) {
-    case 32:
+    case kValueDayNumber:
       if (valid) value->data.i32 = DayNumber(year, month, day);
       break;
-    case 1024:
+    case kValueCharacter:
       std::memcpy(value->data.text, text, kDateTextLength + 1);
       break;
-    case 1056:
+    case kValueDateText:
       FormatDate(text, wa->task->datePicture, value->data.text);
       break;
   }
@@ -317,13 +317,13 @@ PutResult StoreText(WORKAREA* wa, TableState& state, const Layout& layout, const
 
 PutResult StoreValue(WORKAREA* wa, TableState& state, const Layout& layout, VALUE* value) {
   switch (value->type) {
-    case 1:
+    case kValueInteger16:
       return StoreInteger(layout, value->data.i16);
-    case 2:
+    case kValueInteger32:
       return StoreInteger(layout, value->data.i32);
-    case 8:
+    case kValueDouble:
       return StoreNumber(wa, state, layout, value->data.number);
-    case 32: {
+    case kValueDayNumber: {
       if (value->data.i32 == 0) return PutResult::kUnchanged;
       int year = 0, month = 0, day = 0;
       if (!DateOfDayNumber(value->data.i32, &year, &month, &day)) {
@@ -332,7 +332,7 @@ PutResult StoreValue(WORKAREA* wa, TableState& state, const Layout& layout, VALU
       }
       return StoreShortDateValue(layout, year, month, day);
     }
-    case 128: {
+    case kValueLogical: {
       bool truth = value->data.i32 != 0;
       if (layout.length == 4) return StoreInteger(layout, truth ? 1 : 0);
       if (!layout.hasTrailer()) return PutResult::kUnchanged;
@@ -340,10 +340,10 @@ PutResult StoreValue(WORKAREA* wa, TableState& state, const Layout& layout, VALU
       SetKind(layout, kVariableLogical);
       return PutResult::kStored;
     }
-    case 1024:
-    case 3072:
+    case kValueCharacter:
+    case kValueMemoText:
       return StoreText(wa, state, layout, value->data.text != nullptr ? value->data.text : "");
-    case 1056: {
+    case kValueDateText: {
       char parsed[kDateTextLength + 1];
       ParseDate(value->data.text != nullptr ? value->data.text : "", wa->task->datePicture,
                 wa->task->epoch, parsed);
@@ -380,16 +380,16 @@ uint16_t GetVariableValue(WORKAREA* wa, TableState& state, const FieldEntry& fie
   value->position = static_cast<uint16_t>(field.offset + 1);
   int leading = std::min(layout.length, 4);
   switch (value->type) {
-    case 0:
+    case kValueDescribe:
       Describe(wa, layout, value);
       return 1;
-    case 1:
+    case kValueInteger16:
       value->data.i16 = static_cast<int16_t>(LoadLeading(layout.bytes, std::min(leading, 2)));
       return 0;
-    case 2:
+    case kValueInteger32:
       value->data.i32 = static_cast<int32_t>(LoadLeading(layout.bytes, leading));
       return 0;
-    case 128:
+    case kValueLogical:
       value->data.i32 = layout.length > 0 ? layout.bytes[0] : 0;
       return 0;
     default:
@@ -401,17 +401,17 @@ uint16_t GetVariableValue(WORKAREA* wa, TableState& state, const FieldEntry& fie
       break;
     case Shape::kInteger: {
       auto number = static_cast<int32_t>(GetLe32(layout.bytes));
-      if (value->type == 8) value->data.number = number;
-      if (value->type == 1024) FormatInteger(number, kIntegerTextWidth, value->data.text);
+      if (value->type == kValueDouble) value->data.number = number;
+      if (value->type == kValueCharacter) FormatInteger(number, kIntegerTextWidth, value->data.text);
       break;
     }
     case Shape::kNumber: {
       double number = 0;
-      if (value->type == 8 && LoadNumber(wa, state, layout, &number)) value->data.number = number;
+      if (value->type == kValueDouble && LoadNumber(wa, state, layout, &number)) value->data.number = number;
       break;
     }
     case Shape::kText:
-      if (value->type == 1024) LoadText(wa, state, layout, value->data.text);
+      if (value->type == kValueCharacter) LoadText(wa, state, layout, value->data.text);
       break;
     case Shape::kLogical:
       break;

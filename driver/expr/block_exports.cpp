@@ -18,12 +18,12 @@ uint16_t TypeCodeOf(char letter, uint16_t unchanged) {
     case 'C':
     case 'D':
     case 'n':
-      return kResultCharacter;
+      return kValueCharacter;
     case 'L':
-      return kResultLogical;
+      return kValueLogical;
     case 'N':
     case 'd':
-      return kResultNumeric;
+      return kValueDouble;
     default:
       return unchanged;
   }
@@ -56,7 +56,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfEvalBlock(WORKAREA* wa, VALUE* block) {
   if (item == nullptr) return result != nullptr ? 1 : 0;
   item->data.ptr = const_cast<uint8_t*>(result);
   if (result == nullptr) {
-    item->type = kResultNull;
+    item->type = kValueNull;
     return 0;
   }
   qrd::expr::ResultShape shape = qrd::expr::LastResult(*wa->task);

@@ -18,20 +18,6 @@
 namespace qrd::expr {
 namespace {
 
-enum : int32_t {
-  kErrAliasNotFound = 6300,
-  kErrUnsupportedFunction = 6400,
-  kErrParameterCount = 6600,
-  kErrIncomplete = 6900,
-  kErrMaxParameters = 7000,
-  kErrDelimiters = 7100,
-  kErrOperator = 7200,
-  kErrParameter = 7400,
-  kErrParentheses = 7500,
-  kErrStringDelimiter = 7600,
-  kWarnOperatorFixed = 7900,
-};
-
 // Code room: the StringSpace less the operator stack at its far end.
 constexpr size_t kOperatorStackDepth = 64;
 constexpr size_t kCodeRoomItems = (kStringSpaceSize - kOperatorStackDepth * 2) / 2;
@@ -122,7 +108,7 @@ bool Compiler::ParseExpression() {
     p_ = SkipBlanks(p_);
     if (*p_ == 0 || *p_ == ')' || *p_ == ',') return PopToMarker();
     if (p_[0] == '=' && (p_[1] == '>' || p_[1] == '<')) {
-      RaiseErrorText(kWarnOperatorFixed, p_);
+      RaiseErrorText(kErrOperatorFixed, p_);
       char* fix = text_.data() + (p_ - text_.c_str());
       fix[0] = fix[1];
       fix[1] = '=';
@@ -141,7 +127,7 @@ bool Compiler::ParseExpression() {
 
 bool Compiler::ParseOperand() {
   p_ = SkipBlanks(p_);
-  if (*p_ == 0) return FailAt(kErrIncomplete, text_.c_str());
+  if (*p_ == 0) return FailAt(kErrExpressionIncomplete, text_.c_str());
   if (*p_ == '(') {
     ++p_;
     if (!PushOperator(kMarker) || !ParseExpression()) return false;
@@ -290,7 +276,7 @@ CompiledExpr* Compiler::Run() {
   if (!PushOperator(kMarker) || !ParseExpression()) return nullptr;
   if (*p_ == ')') return FailAt(kErrParentheses, p_), nullptr;
   if (*p_ == ',') return FailAt(kErrDelimiters, p_), nullptr;
-  if (operatorCount_ != 1) return FailAt(kErrIncomplete, text_.c_str()), nullptr;
+  if (operatorCount_ != 1) return FailAt(kErrExpressionIncomplete, text_.c_str()), nullptr;
   if (!Emit(kEndMarker)) return nullptr;
   char type = TypeCheck(out_ + codeStart);
   if (type == 0) return nullptr;

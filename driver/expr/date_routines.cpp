@@ -12,7 +12,6 @@
 namespace qrd::expr {
 namespace {
 
-constexpr int32_t kErrInvalidDateParameter = 7300;
 constexpr size_t kDateLength = dbf::kDateTextLength;
 
 std::string TextOfDateValue(double value) { return DateTextOfValue(value); }

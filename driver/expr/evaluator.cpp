@@ -15,10 +15,6 @@
 namespace qrd::expr {
 namespace {
 
-constexpr int32_t kErrLength = 6500;
-constexpr int32_t kErrType = 6700;
-constexpr int32_t kErrMaxParameters = 7000;
-
 size_t UsedBytes(const Machine& m) { return kStringSpaceSize - FreeBytes(m); }
 
 // Pushes an operand; false after an error.
@@ -50,7 +46,7 @@ bool Apply(Machine& m, uint16_t opcode) {
     *first = StackEntry{};
     first->data = m.space + UsedBytes(m);
   } else {
-    if (count > m.top) return RaiseError(kErrType);
+    if (count > m.top) return RaiseError(kErrExpressionType);
     first = &m.stack[m.top - count];
     for (StackEntry* e = first; e < m.stack + m.top; ++e) {
       m.task->freeStringSpace = static_cast<uint16_t>(m.task->freeStringSpace + e->length);
@@ -75,10 +71,10 @@ bool RunCode(Machine& m, const uint16_t* code) {
     } else if (IsRowOpcode(*at)) {
       if (!Apply(m, *at)) return false;
     } else {
-      return RaiseError(kErrType);
+      return RaiseError(kErrExpressionType);
     }
   }
-  return m.top == 1 || RaiseError(kErrType);
+  return m.top == 1 || RaiseError(kErrExpressionType);
 }
 
 // Numeric text to a number and a date value to "CCYYMMDD" text, in place.
@@ -117,7 +113,7 @@ const uint8_t* Run(WORKAREA* wa, const CompiledExpr* expr, bool convert) {
   task->resultLength = static_cast<uint16_t>(result.length);
   task->resultDecimals = 0;
   if (static_cast<size_t>(result.length) + FreeBytes(m) != kStringSpaceSize) {
-    RaiseError(kErrLength);
+    RaiseError(kErrExpressionLength);
   }
   m.space[result.length] = 0;
   if (convert) ConvertForCaller(*task, m.space);

@@ -140,8 +140,8 @@ TEST_F(EvaluatorTest, ExportsCompileAndEvaluateIntoTheResultItem) {
     uint16_t typeCode;
     uint16_t length;
   } cases[] = {
-      {"NAME", kResultCharacter, 10}, {"COUNT", kResultNumeric, 8}, {"FLAG", kResultLogical, 4},
-      {"BORN", kResultNumeric, 8},    {"DTOS(BORN)", kResultCharacter, 8},
+      {"NAME", kValueCharacter, 10}, {"COUNT", kValueDouble, 8}, {"FLAG", kValueLogical, 4},
+      {"BORN", kValueDouble, 8},    {"DTOS(BORN)", kValueCharacter, 8},
   };
   VALUE* item = wa()->resultItem;
   ASSERT_NE(item, nullptr);
@@ -159,7 +159,7 @@ TEST_F(EvaluatorTest, ExportsCompileAndEvaluateIntoTheResultItem) {
   ASSERT_EQ(dbfCompile(wa(), "LEFT(NAME, -1)"), 1);
   VALUE block = *item;
   EXPECT_EQ(dbfEvalBlock(wa(), &block), 0);
-  EXPECT_EQ(+item->type, kResultNull);
+  EXPECT_EQ(+item->type, kValueNull);
   EXPECT_EQ(+item->data.ptr, nullptr);
   FreeCompiled(static_cast<CompiledExpr*>(block.data.ptr));
   // No block at all: data cleared, type untouched.

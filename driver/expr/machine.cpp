@@ -9,8 +9,6 @@
 
 namespace qrd::expr {
 
-constexpr int32_t kErrMaxParameters = 7000;
-
 dbf::TableState* EvalState(const Machine& m) {
   return DriverTableState(*m.task, m.evalAreaNumber);
 }

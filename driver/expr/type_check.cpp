@@ -8,10 +8,6 @@
 namespace qrd::expr {
 namespace {
 
-constexpr int32_t kErrParameters = 7000;
-constexpr int32_t kErrType = 6700;
-constexpr int32_t kErrTypeMismatch = 7700;
-
 struct TypedValue {
   char type;
   uint16_t* operand;  // the operand's opcode item when it is a field, else null
@@ -46,14 +42,14 @@ char TypeCheck(uint16_t* code) {
   for (uint16_t* at = code; *at != kEndMarker; at += 1 + InlineItems(at)) {
     uint16_t op = *at;
     if (op < kFirstRowOpcode) {
-      if (top == kMaxStackValues) return RaiseError(kErrParameters), 0;
+      if (top == kMaxStackValues) return RaiseError(kErrMaxParameters), 0;
       bool field = op <= kOpNumericTextField;
       stack[top++] = {OperandType(op), field ? at : nullptr};
       continue;
     }
     const ExprRow& emitted = RowOf(op);
     int count = emitted.paramCount;
-    if (count > top) return RaiseError(kErrType), 0;
+    if (count > top) return RaiseError(kErrExpressionType), 0;
     TypedValue* args = stack + top - count;
     uint16_t chosen = 0;
     for (uint16_t candidate = op; IsRowOpcode(candidate); ++candidate) {
@@ -74,10 +70,10 @@ char TypeCheck(uint16_t* code) {
     }
     *at = chosen;
     top -= count;
-    if (top == kMaxStackValues) return RaiseError(kErrParameters), 0;
+    if (top == kMaxStackValues) return RaiseError(kErrMaxParameters), 0;
     stack[top++] = {row.resultType, nullptr};
   }
-  if (top != 1) return RaiseError(kErrType), 0;
+  if (top != 1) return RaiseError(kErrExpressionType), 0;
   return stack[0].type;
 }
 

@@ -10,8 +10,6 @@
 namespace qrd::expr {
 namespace {
 
-constexpr int32_t kErrEvaluation = 6800;
-
 using Function0 = void* (*)();
 using Function1 = void* (*)(void*);
 using Function2 = void* (*)(void*, void*);

@@ -103,11 +103,25 @@ struct VALUE {
   uint32_t blobSize;  // 20
 };
 
-// Delivered type codes of an expression result item.
-constexpr uint16_t kResultCharacter = 0x400;
-constexpr uint16_t kResultLogical = 0x80;
-constexpr uint16_t kResultNumeric = 0x8;
-constexpr uint16_t kResultNull = 5;
+// Type codes of the VALUE type field: the representation a caller asks for,
+// or, after a describe (code 0), the one the field delivers.
+enum ValueType : uint16_t {
+  kValueDescribe = 0,        // get-value fills in the field's natural code
+  kValueInteger16 = 1,       // 16-bit integer
+  kValueInteger32 = 2,       // 32-bit integer
+  kValueDouble = 8,          // double
+  kValueNumeric = 10,        // numeric field (describe only; letter N or F in the data)
+  kValueDayNumber = 32,      // date as a Julian day number
+  kValueLogical = 128,       // 0 or 1
+  kValueCharacter = 1024,    // text in the caller's buffer
+  kValueDateText = 1056,     // date as text after the engine's date picture
+  kValueMemoText = 3072,     // memo text
+  kValuePicture = 4096,      // picture blob
+  kValueBlob = 8192,         // blob (describe), or a blob stored from a file
+  kValueBlobBytes = 8193,    // blob bytes
+  kValueGeneral = 8195,      // general field (describe only)
+  kValueNull = 5,            // an expression result without a value
+};
 
 // The engine's record for one open table.
 struct WORKAREA {

@@ -11,12 +11,12 @@
 #include "driver/files/streams.h"
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/build_progress.h"
 #include "driver/ntx/build_tree_writer.h"
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/key_maintenance.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/sort_keys.h"
 
 namespace qrd::ntx {

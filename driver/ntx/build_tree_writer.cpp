@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "driver/frame/errors.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/ntx_page.h"
 
 namespace qrd::ntx {

@@ -8,7 +8,7 @@
 #include "driver/frame/errors.h"
 #include "driver/ntx/key_compare.h"
 #include "driver/ntx/key_search.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/ntx_io.h"
 #include "driver/ntx/ntx_page.h"
 #include "driver/ntx/order_sync.h"

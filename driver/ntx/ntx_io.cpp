@@ -2,7 +2,7 @@
 
 #include "driver/files/file_layer.h"
 #include "driver/frame/errors.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/ntx_page.h"
 
 namespace qrd::ntx {

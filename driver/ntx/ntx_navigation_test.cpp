@@ -15,7 +15,7 @@
 #include "driver/ntx/invariant_check.h"
 #include "driver/ntx/key_maintenance.h"
 #include "driver/ntx/key_search.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/ntx_page.h"
 #include "driver/ntx/ntx_test_support.h"
 #include "driver/ntx/order_list.h"
@@ -68,7 +68,7 @@ class NtxOrders : public ::testing::Test {
   // Seeks text; returns found, leaves the table positioned.
   bool Seek(const std::string& text) {
     VALUE v{};
-    v.type = kResultCharacter;
+    v.type = kValueCharacter;
     std::string copy = text;
     v.data.text = copy.data();
     EXPECT_EQ(dbfSeek(wa_, 0, &v), 1);
@@ -444,7 +444,7 @@ TEST_F(NtxOrders, OrderListAddFocusDeleteAndClear) {
   EXPECT_EQ(dbfOrderListDelete(wa_, &info), 0);
   EXPECT_EQ(engine_.LastErrorCode(), kErrOrderSelect);
   VALUE key{};
-  key.type = kResultCharacter;
+  key.type = kValueCharacter;
   key.data.text = const_cast<char*>("A");
   EXPECT_EQ(dbfSeek(wa_, 0, &key), 0);
   EXPECT_EQ(AddOrder(wa_, dir_ + "ONE"), 3);  // numbers are not reused
@@ -507,7 +507,7 @@ std::string EvalOn(WORKAREA* wa, const char* text, double* number = nullptr) {
   block.data.ptr = wa->resultItem->data.ptr;
   EXPECT_EQ(dbfEvalBlock(wa, &block), 1) << text;
   std::string result;
-  if (wa->resultItem->type == kResultNumeric) {
+  if (wa->resultItem->type == kValueDouble) {
     if (number != nullptr) std::memcpy(number, wa->resultItem->data.ptr, sizeof(double));
   } else {
     result.assign(static_cast<const char*>(wa->resultItem->data.ptr), wa->resultItem->length);

@@ -16,7 +16,7 @@
 #include "driver/frame/preparation.h"
 #include "driver/ntx/build_locks.h"
 #include "driver/ntx/build_rebuild.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/order_list.h"
 #include "driver/ntx/page_stack.h"
 #include "platform/paths.h"
@@ -92,7 +92,7 @@ uint16_t CreateOrder(WORKAREA* wa, dbf::TableState& table, DBORDERCREATEINFO* in
   expr::CompiledExpr* keyExpr = CompileOnBlankRecord(wa, table, keyText);
   result.data.ptr = keyExpr;
   if (keyExpr == nullptr) {
-    RaiseErrorText(kErrExpression, path);
+    RaiseErrorText(kErrEvaluation, path);
     return 0;
   }
   auto fail = [&](expr::CompiledExpr* compiled) {
@@ -106,7 +106,7 @@ uint16_t CreateOrder(WORKAREA* wa, dbf::TableState& table, DBORDERCREATEINFO* in
   const char* forText = info->condition != nullptr ? info->condition->forText : nullptr;
   if (std::strlen(keyText) >= kExpressionCapacity ||
       (forText != nullptr && std::strlen(forText) >= kExpressionCapacity)) {
-    RaiseErrorText(kErrExpression, path);
+    RaiseErrorText(kErrEvaluation, path);
     return fail(keyExpr);
   }
 

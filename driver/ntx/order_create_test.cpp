@@ -11,10 +11,10 @@
 #include "driver/dbf/table_test_support.h"
 #include "driver/files/file_layer.h"
 #include "driver/frame/errors.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/build_rebuild.h"
 #include "driver/ntx/invariant_check.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/ntx_page.h"
 #include "driver/ntx/order_list.h"
 #include "driver/ntx/order_state.h"
@@ -262,9 +262,9 @@ TEST_F(OrderCreateTest, RefusedKeysAndConditions) {
       {"NAME", "CITY", kErrForNotLogical},
       {key339, nullptr, kErrKeyLength},
       {key331, nullptr, kErrIndexFormat},
-      {"NAME+(", nullptr, kErrExpression},
-      {longText, nullptr, kErrExpression},
-      {"NAME", longText.c_str(), kErrExpression},
+      {"NAME+(", nullptr, kErrEvaluation},
+      {longText, nullptr, kErrEvaluation},
+      {"NAME", longText.c_str(), kErrEvaluation},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.key);

@@ -4,7 +4,7 @@
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
 #include "driver/frame/preparation.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/order_list.h"
 #include "driver/ntx/order_seek.h"
 
@@ -50,7 +50,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfOrderListDelete(WORKAREA* wa, DBORDERINFO*) {
   TableState* state = OpenTableState(wa);
   if (state == nullptr) return 0;
   qrd::ntx::OrderState* current = qrd::ntx::CurrentOrder(*state);
-  if (current == nullptr) return qrd::RaiseError(qrd::ntx::kErrOrderSelect);
+  if (current == nullptr) return qrd::RaiseError(qrd::kErrOrderSelect);
   return qrd::ntx::CloseOrder(*state, current) ? 1 : 0;
 }
 
@@ -74,8 +74,8 @@ QRD_EXPORT uint16_t QRD_CALL dbfSeek(WORKAREA* wa, int32_t, VALUE* key) {
   TableState* state = OpenTableState(wa);
   if (state == nullptr) return 0;
   qrd::ntx::OrderState* order = qrd::ntx::CurrentOrder(*state);
-  if (order == nullptr) return qrd::RaiseError(qrd::ntx::kErrOrderSelect);
+  if (order == nullptr) return qrd::RaiseError(qrd::kErrOrderSelect);
   if (!qrd::Prepare(wa, "C")) return 0;
-  if (key == nullptr) return qrd::RaiseError(qrd::ntx::kErrOrderSelect);
+  if (key == nullptr) return qrd::RaiseError(qrd::kErrOrderSelect);
   return qrd::ntx::SeekInOrder(*order, key);
 }

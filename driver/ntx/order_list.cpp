@@ -10,7 +10,7 @@
 #include "driver/files/system_file.h"
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/ntx_io.h"
 #include "driver/ntx/order_sync.h"
 #include "driver/ntx/page_stack.h"
@@ -18,8 +18,6 @@
 
 namespace qrd::ntx {
 namespace {
-
-constexpr int32_t kErrAllocation = 4000;
 
 bool SameFile(files::FileObject* a, files::FileObject* b) {
   if (a == b) return true;

@@ -5,7 +5,7 @@
 #include "driver/files/file_layer.h"
 #include "driver/files/lock_table.h"
 #include "driver/frame/errors.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 
 namespace qrd::ntx {
 
@@ -18,7 +18,7 @@ bool LockOrderFile(OrderState& order) {
   if (!OrderNeedsLockByte(order)) return true;
   const TaskContext* task = order.area != nullptr ? order.area->task : nullptr;
   if (files::LockIndexFile(order.file, task)) return true;
-  return RaiseErrorText(kErrFileLockFailed, order.path);
+  return RaiseErrorText(kErrFileLock, order.path);
 }
 
 void WaitForOrderLock(OrderState& order) {

@@ -5,7 +5,7 @@
 
 #include "driver/dbf/record_access.h"
 #include "driver/frame/errors.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/key_search.h"
 #include "driver/ntx/ntx_page.h"
 #include "driver/ntx/order_sync.h"

@@ -9,7 +9,7 @@
 #include "driver/ntx/build_order.h"
 #include "driver/ntx/build_rebuild.h"
 #include "driver/ntx/key_search.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/order_list.h"
 #include "driver/ntx/order_sync.h"
 #include "driver/ntx/page_stack.h"
@@ -20,7 +20,7 @@ bool Rebuild(WORKAREA* wa, dbf::TableState& table, OrderState* one, uint32_t are
   const bool tookLock = !TableFileLocked(table);
   if (tookLock && !LockTableWithOrders(wa, table)) {
     ReleaseTableWithOrders(table);
-    return RaiseError(kErrFileLockFailed);
+    return RaiseError(kErrFileLock);
   }
   table.cachedCount = -1;
   dbf::RecordCount(table);

@@ -63,8 +63,8 @@ int SeekKeyFromValue(const OrderState& order, const TaskContext* task, const VAL
                      uint8_t* key, int capacity) {
   const int keySize = order.geometry.keySize;
   std::memset(key, 0, static_cast<size_t>(capacity));
-  if (value.type != kResultCharacter) {
-    if (value.type == kResultNumeric && order.keyType == 'N') {
+  if (value.type != kValueCharacter) {
+    if (value.type == kValueDouble && order.keyType == 'N') {
       NumericKey(value.data.number, keySize, order.keyDecimals, key);
       return keySize;
     }

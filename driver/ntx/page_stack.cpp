@@ -4,14 +4,12 @@
 
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/ntx_io.h"
 #include "driver/ntx/ntx_page.h"
 
 namespace qrd::ntx {
 namespace {
-
-constexpr int32_t kErrAllocation = 4000;
 
 PageBuffer* AllocatePageBuffer() {
   void* block = Allocate(sizeof(PageBuffer));

@@ -5,7 +5,7 @@
 
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/sort_quicksort.h"
 
 namespace qrd::ntx {

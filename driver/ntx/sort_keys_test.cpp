@@ -11,7 +11,7 @@
 
 #include "driver/frame/testing/fake_engine.h"
 #include "driver/ntx/build_arena.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/sort_keys.h"
 #include "driver/ntx/sort_quicksort.h"
 

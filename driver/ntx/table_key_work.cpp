@@ -9,7 +9,7 @@
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/key_maintenance.h"
 #include "driver/ntx/key_search.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/order_list.h"
 #include "driver/ntx/order_lock.h"
 #include "driver/ntx/order_sync.h"

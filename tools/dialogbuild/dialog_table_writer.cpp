@@ -11,7 +11,6 @@ namespace rure::dialogbuild {
 namespace {
 
 constexpr uint16_t kNumberWidth = 6;  // text numbers up to 999999
-constexpr int32_t kMemoText = 3072;   // qm_Replace: memo text
 
 std::string EngineFailure(const std::string& what) {
   const char* text = qm_ErrorText();
@@ -40,7 +39,7 @@ std::string WriteRecords(const std::vector<shell::DialogText>& texts) {
   for (const shell::DialogText& text : texts) {
     if (!qm_AppendBlank() ||
         !qm_PutField(numberField.c_str(), std::to_string(text.number).c_str()) ||
-        !qm_Replace(textField.c_str(), kMemoText, text.text.c_str())) {
+        !qm_Replace(textField.c_str(), QM_MEMO_TEXT, text.text.c_str())) {
       return EngineFailure("cannot write text " + std::to_string(text.number));
     }
   }

@@ -11,7 +11,6 @@
 namespace qrd {
 namespace {
 
-constexpr int32_t kReplaceBlobFile = 8192;  // qm_Replace: the file's bytes as a blob
 
 // The words TABLE RECNO FIELD FILE, checked.
 struct BlobArgs {
@@ -65,7 +64,7 @@ int RunPutBlob(const CommandArgs& args) {
   if (!field) return kExitUsage;
   if (int code = table->GoTo("put-blob", blob->recno); code != kExitOk) return code;
 
-  if (qm_Replace(field->name.c_str(), kReplaceBlobFile, blob->file.c_str()) == 0 ||
+  if (qm_Replace(field->name.c_str(), QM_BLOB, blob->file.c_str()) == 0 ||
       qm_Commit() == 0 || EngineFailed()) {
     return ReportEngineError("cannot store " + blob->file);
   }
