@@ -9,12 +9,6 @@
 #include "driver/frame/errors.h"
 
 namespace qrd::query {
-namespace {
-
-constexpr int32_t kErrExpression = 6800;
-constexpr int32_t kErrNotLogical = 7800;
-
-}  // namespace
 
 expr::CompiledExpr* CompileCondition(WORKAREA* wa, dbf::TableState& state, const char* text) {
   if (text == nullptr) text = "";
@@ -37,12 +31,12 @@ expr::CompiledExpr* CompileCondition(WORKAREA* wa, dbf::TableState& state, const
     state.loaded = wasLoaded;
   }
   if (compiled == nullptr) {
-    RaiseErrorText(kErrExpression, text);
+    RaiseErrorText(kErrEvaluation, text);
     return nullptr;
   }
   if (expr::ResultType(compiled) != 'L') {
     expr::FreeCompiled(compiled);
-    RaiseError(kErrNotLogical);
+    RaiseError(kErrForNotLogical);
     return nullptr;
   }
   return compiled;

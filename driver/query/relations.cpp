@@ -28,8 +28,6 @@
 namespace qrd::query {
 namespace {
 
-constexpr int32_t kErrExpression = 6800;
-
 using RelationCallback = void(QRD_CALL*)(DBRELINFO*);
 
 TaskContext* TaskOf(WORKAREA* wa) {
@@ -78,12 +76,12 @@ VALUE* NewValue() {
 uint16_t TypeCodeOf(char letter) {
   switch (letter) {
     case 'L':
-      return kResultLogical;
+      return kValueLogical;
     case 'N':
     case 'd':
-      return kResultNumeric;
+      return kValueDouble;
     default:
-      return kResultCharacter;
+      return kValueCharacter;
   }
 }
 
@@ -142,11 +140,11 @@ bool SeekChild(WORKAREA* child, dbf::TableState& state, ntx::OrderState& order,
 // item, demands.
 bool PositionChild(WORKAREA* child, dbf::TableState& state, const VALUE& result) {
   VALUE key{};
-  if (result.type == kResultNumeric && result.data.ptr != nullptr) {
-    key.type = kResultNumeric;
+  if (result.type == kValueDouble && result.data.ptr != nullptr) {
+    key.type = kValueDouble;
     std::memcpy(&key.data.number, result.data.ptr, sizeof key.data.number);
-  } else if (result.type == kResultCharacter && result.data.ptr != nullptr) {
-    key.type = kResultCharacter;
+  } else if (result.type == kValueCharacter && result.data.ptr != nullptr) {
+    key.type = kValueCharacter;
     key.data.text = static_cast<char*>(result.data.ptr);
     key.length = result.length;
   } else {
@@ -158,7 +156,7 @@ bool PositionChild(WORKAREA* child, dbf::TableState& state, const VALUE& result)
   }
   // Natural order: a number names the record.
   const uint32_t count = dbf::RecordCount(state);
-  if (key.type == kResultNumeric && key.data.number >= 1 && key.data.number <= count) {
+  if (key.type == kValueDouble && key.data.number >= 1 && key.data.number <= count) {
     const auto recno = static_cast<uint32_t>(key.data.number);
     if (!dbf::FlushTable(child, state)) return false;
     state.bof = state.eof = false;
@@ -194,7 +192,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfSetRel(WORKAREA* parent, DBRELINFO* rel) {
     std::memcpy(state->record, state->oldImage, state->recordLength);
     state->loaded = wasLoaded;
   }
-  if (compiled == nullptr) return RaiseErrorText(kErrExpression, text);
+  if (compiled == nullptr) return RaiseErrorText(kErrEvaluation, text);
   if (rel->compiled != nullptr) rel->compiled->data.ptr = compiled;
 
   auto* copy = static_cast<DBRELINFO*>(Allocate(sizeof(DBRELINFO)));
@@ -216,7 +214,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfSetRel(WORKAREA* parent, DBRELINFO* rel) {
     return 0;
   }
   copy->compiled->data.ptr = compiled;
-  copy->text->type = kResultCharacter;
+  copy->text->type = kValueCharacter;
   copy->text->data.text = textCopy;
   copy->text->length = static_cast<uint16_t>(std::strlen(textCopy));
   copy->parent = parent;
@@ -320,7 +318,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfRelEval(WORKAREA* wa, DBRELINFO* rel) {
   const auto* compiled = static_cast<const expr::CompiledExpr*>(rel->compiled->data.ptr);
   const uint8_t* result = compiled != nullptr ? expr::Evaluate(wa, compiled) : nullptr;
   if (result == nullptr) {
-    item->type = kResultNull;
+    item->type = kValueNull;
     return 0;
   }
   const expr::ResultShape shape = expr::LastResult(*TaskOf(wa));
