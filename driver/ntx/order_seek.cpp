@@ -10,7 +10,7 @@
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/key_compare.h"
 #include "driver/ntx/key_search.h"
-#include "driver/ntx/ntx_errors.h"
+#include "driver/frame/error_codes.h"
 #include "driver/ntx/ntx_page.h"
 #include "driver/ntx/order_navigation.h"
 #include "driver/ntx/order_sync.h"

@@ -368,7 +368,7 @@ TEST_F(Conditions, RelationEvaluationHandsOutTheParentsKey) {
   ASSERT_EQ(dbfSetRel(wa_, &rel), 1);
   ASSERT_EQ(dbfGoTop(wa_), 1);
   ASSERT_EQ(dbfRelEval(wa_, wa_->childRelations), 1);
-  EXPECT_EQ(wa_->resultItem->type, kResultCharacter);
+  EXPECT_EQ(wa_->resultItem->type, kValueCharacter);
   EXPECT_EQ(std::string(wa_->resultItem->data.text, wa_->resultItem->length), "Anna!");
   engine_.ClearErrors();
   text.data.text = const_cast<char*>("NAME +");
