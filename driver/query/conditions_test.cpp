@@ -214,7 +214,7 @@ TEST_F(Conditions, ScopeHidesKeysOutsideItsValues) {
   // Seeks find nothing outside the scope, and go on from its first key.
   auto seek = [&](const char* key) {
     VALUE v{};
-    v.type = kResultCharacter;
+    v.type = kValueCharacter;
     v.data.text = const_cast<char*>(key);
     v.length = static_cast<uint16_t>(std::strlen(key));
     EXPECT_EQ(dbfSeek(wa_, 0, &v), 1);
