@@ -44,6 +44,7 @@
 #include "app/shell/forms/tooltip_times.h"
 #include "app/shell/forms/wbauswahl_dialog.h"
 #include "app/shell/forms/wbuch_dialog.h"
+#include "app/sound/forms/sound_data_module.h"
 #include "app/toolkit/qt_event_loop.h"
 #include "app/toolkit/skin.h"
 #include "platform/code_page.h"
@@ -133,8 +134,11 @@ int RunWindowProgram(int argc, char** argv) {
   }
   orrery::TOrreryTable dictionary("Woerterbuch");
   shell::DictionaryState state;
+  // The sound tables, the wave output and the player; the tabbed layout
+  // speaks both languages.
+  sound::SoundDataModule soundModule(settings.sound, words.newService);
   const shell::StartupState started = shell::OpenStartupDictionary(
-      dictionaries, state, dictionary, {},
+      dictionaries, state, dictionary, soundModule.LocateHook(),
       [&texts](const lookup::NumberedText& caption, const lookup::NumberedText& text) {
         shell::Meldungsfenster(texts.LookupText(text.number, text.germanDefault),
                                texts.LookupText(caption.number, caption.germanDefault), 1, true,
@@ -184,16 +188,30 @@ int RunWindowProgram(int argc, char** argv) {
   };
   // F11: the dictionary switch needs the window, which is made after its actions.
   shell::TWBuchDialog* mainWindow = nullptr;
-  shell::DictionarySwitchTarget switchTarget{&dictionaries, &state, &dictionary, {}};
+  shell::DictionarySwitchTarget switchTarget{&dictionaries, &state, &dictionary,
+                                             soundModule.LocateHook()};
   actions.switchDictionary = [&] {
     if (mainWindow != nullptr) shell::SwitchDictionary(*mainWindow, switchTarget);
   };
   actions.openLanguageDictionary = [&](int index) {
-    shell::OpenDictionary(index, dictionaries, state, dictionary, {});
+    shell::OpenDictionary(index, dictionaries, state, dictionary, soundModule.LocateHook());
     session.textM = state.textM;
     session.textF = state.textF;
     if (dictionary.Active()) session.kind = lookup::DictionaryKindOf(dictionary.TableName());
     return state.speechAvailable;
+  };
+  auto sideOf = [](int side) { return side == 1 ? lookup::Side::kMother : lookup::Side::kForeign; };
+  actions.sideHasSound = [&soundModule, sideOf](int side) {
+    return soundModule.SideHasSound(sideOf(side));
+  };
+  actions.speakText = [&, sideOf](const std::string& text, int wordType, int side) {
+    soundModule.Speak(dictionary, session.textM, session.textF, text, wordType, sideOf(side),
+                      settings.liveSpeech);
+  };
+  // The details window speaks the foreign language.
+  actions.pronounceWord = [&](const std::string& word, int wordType) {
+    soundModule.Speak(dictionary, session.textM, session.textF, word, wordType,
+                      lookup::Side::kForeign, settings.liveSpeech);
   };
   shell::TWBuchDialog window(context, std::move(actions));
   mainWindow = &window;

@@ -201,9 +201,7 @@ void TWBuchDialog::ConnectControls() {
   connect(FilterAusButton, &QPushButton::clicked, this, &TWBuchDialog::FilterAusButtonClick);
   connect(FilterAnButton, &QPushButton::clicked, this, &TWBuchDialog::SetWordTypeFilter);
   connect(Detailbutton, &QPushButton::clicked, this, &TWBuchDialog::ShowEntryDetails);
-  connect(WPlaybutton, &QPushButton::clicked, this, [this] {
-    if (actions_.pronounceSelectedRow) actions_.pronounceSelectedRow();
-  });
+  connect(WPlaybutton, &QPushButton::clicked, this, [this] { SpeakSelectedEntry(2); });
   connect(TrayIcon, &QSystemTrayIcon::activated, this,
           [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger) TrayIconMouseDown();
@@ -214,7 +212,7 @@ void TWBuchDialog::ConnectControls() {
 }
 
 void TWBuchDialog::EnableActions() {
-  WPlaybutton->setEnabled(speechAvailable_ && actions_.pronounceSelectedRow);
+  WPlaybutton->setEnabled(speechAvailable_ && actions_.speakText);
   PopiSprachausgabe->setEnabled(WPlaybutton->isEnabled());
   // The tabbed layout switches dictionaries with its language tabs.
   MenueWBOeffnen->setEnabled(!tabbed_ && actions_.switchDictionary);

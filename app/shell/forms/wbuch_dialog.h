@@ -49,7 +49,12 @@ struct MainWindowContext {
 // Work of other windows and subsystems that the main window starts. A menu
 // entry or button whose action is not set is disabled.
 struct MainWindowActions {
-  std::function<void()> pronounceSelectedRow;    // F12, "Sprache", popup "Sprachausgabe"
+  // Speech output (F12, "Sprache", popup "Sprachausgabe", the tabbed
+  // layout's sound buttons): whether the sound table of side 1 or 2 is open,
+  // and speaking a result line's column (Windows-1252) as words of a type on
+  // a side.
+  std::function<bool(int side)> sideHasSound;
+  std::function<void(const std::string& text, int wordType, int side)> speakText;
   // Speaks a word of the foreign language as a word of the given type (the
   // details window's "Sprache").
   std::function<void(const std::string& word, int wordType)> pronounceWord;
@@ -113,6 +118,13 @@ class TWBuchDialog : public QWidget {
   // After another dictionary opened: whether it can be spoken, its
   // captions, and the text looked up again when there is one.
   void DictionarySwitched(bool speechAvailable, const std::string& text);
+  // Speaks the selected result line's column of the side's language, with
+  // the notices when there is nothing to speak or nothing selected; then the
+  // search edit has the focus. Nothing happens while the side has no sound.
+  void SpeakSelectedEntry(int side);
+  // The tabbed layout's sound buttons: the side is the button's tag, a tag
+  // outside 1 to 2 counting as 2.
+  void SoundMMButtonClick(QPushButton* button);
 
   bool IsShown() const { return shown_; }
   // The search edit of the layout in use.

@@ -114,7 +114,7 @@ void TWBuchDialog::MakePopupMenu() {
             PopiMenu->popup(ErgebnisListe->List()->viewport()->mapToGlobal(point));
           });
   connect(PopiSprachausgabe, &QAction::triggered, this, [this] {
-    if (actions_.pronounceSelectedRow && WPlaybutton->isEnabled()) actions_.pronounceSelectedRow();
+    if (WPlaybutton->isEnabled()) SpeakSelectedEntry(2);
   });
   connect(PopiUmkehrsuche, &QAction::triggered, this, &TWBuchDialog::ShowEntryDetails);
   connect(PopiKopieren, &QAction::triggered, this, &TWBuchDialog::CopyTranslation);

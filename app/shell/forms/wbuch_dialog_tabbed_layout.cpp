@@ -74,12 +74,12 @@ void TWBuchDialog::MakeTabbedLayout(LanguageDictionaries& languages) {
     }
     ShowFilterState();
   });
-  // Speaking a column's word and the trainer take-over are not wired to the
-  // tabbed buttons yet.
-  for (QPushButton* button :
-       {tabbed_->Sound1MMButton, tabbed_->Sound2MMButton, tabbed_->UebernahmeMMButton}) {
-    button->setEnabled(false);
+  for (QPushButton* button : {tabbed_->Sound1MMButton, tabbed_->Sound2MMButton}) {
+    button->setEnabled(static_cast<bool>(actions_.speakText));
+    connect(button, &QPushButton::clicked, this, [this, button] { SoundMMButtonClick(button); });
   }
+  // The trainer take-over is not wired to its tabbed button yet.
+  tabbed_->UebernahmeMMButton->setEnabled(false);
   setMinimumSize(TWBuchTabbedControls::kMinimumClientWidth,
                  TWBuchTabbedControls::kMinimumClientHeight);
 }

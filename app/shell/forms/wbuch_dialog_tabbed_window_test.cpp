@@ -126,6 +126,37 @@ TEST_F(TabbedWindowTest, SearchLanguageButtonsSwitchTheSideAndLookUpAgain) {
   EXPECT_EQ(finished.count(), 1);
 }
 
+TEST_F(TabbedWindowTest, EachSoundButtonSpeaksTheColumnBesideIt) {
+  std::vector<std::string> spoken;
+  actions_.sideHasSound = [](int) { return true; };
+  actions_.speakText = [&spoken](const std::string& text, int, int side) {
+    spoken.push_back(std::to_string(side) + ":" + text);
+  };
+  OpenWindow();
+  LookUp("Haus");
+  ASSERT_FALSE(ListRows().empty());
+  const QString german = ListRows().front();
+  window_->ErgebnisListe->SetCurrentRow(0);
+  QTest::mouseClick(Tabbed().Sound1MMButton, Qt::LeftButton);
+  QTest::mouseClick(Tabbed().Sound2MMButton, Qt::LeftButton);
+  // After the switch of the search direction the upper button speaks the
+  // language now in the left column.
+  QTest::mouseClick(Tabbed().Suchsprache2Button, Qt::LeftButton);
+  LookUp("house");
+  ASSERT_FALSE(ListRows().empty());
+  window_->ErgebnisListe->SetCurrentRow(0);
+  const std::string left = ListRows().front().section('|', 0, 0).toStdString();
+  QTest::mouseClick(Tabbed().Sound1MMButton, Qt::LeftButton);
+  EXPECT_EQ(spoken, (std::vector<std::string>{"1:" + german.section('|', 0, 0).toStdString(),
+                                              "2:" + german.section('|', 1, 1).toStdString(),
+                                              "2:" + left}));
+  // A tag outside 1 to 2 speaks side 2.
+  Tabbed().Sound2MMButton->setProperty("tag", 7);
+  QTest::mouseClick(Tabbed().Sound2MMButton, Qt::LeftButton);
+  ASSERT_EQ(spoken.size(), 4u);
+  EXPECT_EQ(spoken.back().substr(0, 2), "2:");
+}
+
 TEST_F(TabbedWindowTest, LanguageTabOpensItsDictionaryAndKeepsTheSearchText) {
   OpenWindow();
   LookUp("haus");

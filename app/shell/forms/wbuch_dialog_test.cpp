@@ -175,25 +175,65 @@ TEST_F(MainWindowTest, EnterDuringAnAutomaticLookupRunsTheFullLookupAfterIt) {
 }
 
 TEST_F(MainWindowTest, F12IsSilentWithoutSpeechOutput) {
-  int spoken = 0;
-  actions_.pronounceSelectedRow = [&spoken] { ++spoken; };
+  std::vector<std::string> spoken;
+  actions_.sideHasSound = [](int) { return true; };
+  actions_.speakText = [&spoken](const std::string& text, int, int) { spoken.push_back(text); };
   OpenWindow(kHouses);
+  LookUp("Haus");
   // No sound table for this dictionary: the key and the button do nothing.
   QTest::keyClick(&Edit(), Qt::Key_F12);
-  EXPECT_EQ(spoken, 0);
+  EXPECT_TRUE(spoken.empty());
   EXPECT_FALSE(window_->WPlaybutton->isEnabled());
 }
 
-TEST_F(MainWindowTest, F12SpeaksFromAnywhereInTheWindow) {
-  int spoken = 0;
-  actions_.pronounceSelectedRow = [&spoken] { ++spoken; };
+TEST_F(MainWindowTest, F12SpeaksTheSelectedRowFromAnywhereInTheWindow) {
+  std::vector<std::string> spoken;
+  actions_.sideHasSound = [](int side) { return side == 2; };
+  actions_.speakText = [&spoken](const std::string& text, int wordType, int side) {
+    spoken.push_back(text + "/" + std::to_string(wordType) + "/" + std::to_string(side));
+  };
   speechAvailable_ = true;
+  settings_.seek = false;
   OpenWindow(kHouses);
+  LookUp("Haus");
+  ASSERT_EQ(List().RowText(0), "Haus|house, home|Substantiv");
   QTest::keyClick(&Edit(), Qt::Key_F12);
-  EXPECT_EQ(spoken, 1);
   List().List()->setFocus();
   QTest::keyClick(List().List(), Qt::Key_F12);
-  EXPECT_EQ(spoken, 2);
+  // Side 2 is the right column while the search side is German.
+  EXPECT_EQ(spoken, (std::vector<std::string>{"house, home/2/2", "house, home/2/2"}));
+  EXPECT_TRUE(Edit().hasFocus());
+  // Side 1 has no sound table here: nothing, not even a notice.
+  RecordingAnswer answer;
+  window_->SpeakSelectedEntry(1);
+  EXPECT_EQ(spoken.size(), 2u);
+  EXPECT_TRUE(answer.Shown().empty());
+}
+
+TEST_F(MainWindowTest, SpeakingWithoutARowGivesItsNotice) {
+  actions_.sideHasSound = [](int) { return true; };
+  int spoken = 0;
+  actions_.speakText = [&spoken](const std::string&, int, int) { ++spoken; };
+  speechAvailable_ = true;
+  settings_.seek = false;
+  OpenWindow(kHouses);
+  {
+    RecordingAnswer answer;
+    window_->SpeakSelectedEntry(2);
+    ASSERT_EQ(answer.Shown().size(), 1u);
+    EXPECT_EQ(answer.Shown()[0].caption, "Hinweis");
+    EXPECT_EQ(answer.Shown()[0].text, QString::fromUtf8("Es sind keine zu sprechenden Wörterbucheinträge vorhanden."));
+  }
+  LookUp("Haus");
+  List().SetCurrentRow(-1);
+  {
+    RecordingAnswer answer;
+    window_->SpeakSelectedEntry(2);
+    ASSERT_EQ(answer.Shown().size(), 1u);
+    EXPECT_EQ(answer.Shown()[0].text,
+              QString::fromUtf8("Bitte wählen Sie zuerst einen zu sprechenden Wörterbucheintrag aus."));
+  }
+  EXPECT_EQ(spoken, 0);
 }
 
 TEST_F(MainWindowTest, F1OpensTheHelpTopicFromAnywhereInTheWindow) {
