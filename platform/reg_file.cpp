@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <unordered_map>
 
 #include "platform/ascii_case.h"
 
@@ -65,6 +67,19 @@ bool ParseDword(std::string_view hex, uint32_t& value) {
   return true;
 }
 
+// The case-insensitive identity of a key path or value name.
+std::string Folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+size_t Depth(std::string_view path) {
+  return static_cast<size_t>(std::count(path.begin(), path.end(), '\\')) + 1;
+}
+
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
   for (char c : text) {
@@ -74,6 +89,10 @@ void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// Reads the lines once. Keys and values are found through maps of their
+// folded names, and deletions only mark what they remove (the marked entries
+// go at the end), so that the time grows with the size of the text, not
+// with its square.
 class Parser {
  public:
   explicit Parser(std::string_view text) {
@@ -96,30 +115,61 @@ class Parser {
         Value(line);
       }
     }
-    return std::move(keys_);
+    std::vector<RegFileKey> keys;
+    for (size_t k = 0; k < keys_.size(); ++k) {
+      if (keys_[k].erased) continue;
+      RegFileKey key{std::move(keys_[k].path), {}};
+      for (Entry& value : keys_[k].values) {
+        if (!value.erased) key.values.push_back(std::move(value.value));
+      }
+      keys.push_back(std::move(key));
+    }
+    return keys;
   }
 
  private:
+  struct Entry {
+    RegFileValue value;
+    bool erased = false;
+  };
+  struct Key {
+    std::string path;
+    std::vector<Entry> values;
+    std::unordered_map<std::string, size_t> valueIndex;  // folded name -> index
+    bool erased = false;
+  };
+
   void Section(std::string_view line) {
     size_t close = line.rfind(']');
     current_ = -1;
     if (close == std::string_view::npos || close < 1) return;
     std::string_view inner = line.substr(1, close - 1);
     if (!inner.empty() && inner.front() == '-') {
-      std::string path = NormaliseKeyPath(inner.substr(1));
-      std::erase_if(keys_, [&](const RegFileKey& k) { return IsKeyPathWithin(k.path, path); });
+      Erase(NormaliseKeyPath(inner.substr(1)));
       return;
     }
     std::string path = NormaliseKeyPath(inner);
+    if (path.empty() || Depth(path) > kMaxRegistryKeyDepth) return;
+    auto [at, added] = keyIndex_.try_emplace(Folded(path), keys_.size());
+    if (added) keys_.push_back(Key{path, {}, {}, false});
+    current_ = static_cast<long>(at->second);
+  }
+
+  // "[-KEY]": the key and every key below it. The folded paths of the keys
+  // below KEY all start with "key\", so they lie together in the map.
+  void Erase(const std::string& path) {
     if (path.empty()) return;
-    for (size_t i = 0; i < keys_.size(); ++i) {
-      if (EqualsIgnoreAsciiCase(keys_[i].path, path)) {
-        current_ = static_cast<long>(i);
-        return;
-      }
+    const std::string folded = Folded(path);
+    if (auto at = keyIndex_.find(folded); at != keyIndex_.end()) {
+      keys_[at->second].erased = true;
+      keyIndex_.erase(at);
     }
-    keys_.push_back(RegFileKey{path, {}});
-    current_ = static_cast<long>(keys_.size() - 1);
+    const std::string below = folded + '\\';
+    auto at = keyIndex_.lower_bound(below);
+    while (at != keyIndex_.end() && at->first.compare(0, below.size(), below) == 0) {
+      keys_[at->second].erased = true;
+      at = keyIndex_.erase(at);
+    }
   }
 
   void Value(std::string_view line) {
@@ -142,12 +192,14 @@ class Parser {
       }
     }
 
-    std::vector<RegFileValue>& values = keys_[static_cast<size_t>(current_)].values;
-    auto existing = std::find_if(values.begin(), values.end(), [&](const RegFileValue& v) {
-      return EqualsIgnoreAsciiCase(v.name, name);
-    });
+    Key& key = keys_[static_cast<size_t>(current_)];
+    const std::string folded = Folded(name);
+    auto found = key.valueIndex.find(folded);
     if (data == "-") {
-      if (existing != values.end()) values.erase(existing);
+      if (found != key.valueIndex.end()) {
+        key.values[found->second].erased = true;
+        key.valueIndex.erase(found);
+      }
       return;
     }
 
@@ -163,16 +215,18 @@ class Parser {
       value.type = RegistryType::kOther;
       value.text = data;
     }
-    if (existing != values.end()) {
-      existing->value = std::move(value);
+    if (found != key.valueIndex.end()) {
+      key.values[found->second].value.value = std::move(value);
     } else {
-      values.push_back(RegFileValue{std::move(name), std::move(value)});
+      key.valueIndex.emplace(folded, key.values.size());
+      key.values.push_back(Entry{RegFileValue{std::move(name), std::move(value)}, false});
     }
   }
 
   std::vector<std::string_view> lines_;
   size_t line_ = 0;
-  std::vector<RegFileKey> keys_;
+  std::vector<Key> keys_;
+  std::map<std::string, size_t> keyIndex_;  // folded path -> index in keys_
   long current_ = -1;
 };
 

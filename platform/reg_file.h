@@ -8,6 +8,8 @@
 
 namespace platform {
 
+constexpr size_t kMaxRegistryKeyDepth = 512;
+
 enum class RegistryType {
   kText,   // REG_SZ: "Name"="text"
   kDword,  // REG_DWORD: "Name"=dword:0000002a
@@ -34,7 +36,9 @@ struct RegFileKey {
 // CRLF or LF line ends, ';' comments, hex data continued over several lines
 // with a trailing backslash, and the deletion forms "[-KEY]" and "Name"=-,
 // which are applied to what was read before them. A section that appears twice
-// is merged. Lines that cannot be understood are skipped.
+// is merged. Lines that cannot be understood are skipped, and so are keys
+// nested deeper than kMaxRegistryKeyDepth levels. Takes time linear in the
+// size of the text.
 std::vector<RegFileKey> ParseRegFile(std::string_view text);
 
 // True when the key path `path` is `key` or lies below it (ignoring case).

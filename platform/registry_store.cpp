@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <unordered_set>
 
 #include "platform/ascii_case.h"
 
@@ -68,6 +70,13 @@ bool NameLess(std::string_view a, std::string_view b) {
 // Every key's parents exist as keys of their own (below the root), and the
 // keys are sorted, as in an export of the system's registry.
 void Tidy(std::vector<RegFileKey>& keys) {
+  auto folded = [](std::string_view path) {
+    std::string out(path);
+    for (char& c : out) c = UpperAscii(c);
+    return out;
+  };
+  std::unordered_set<std::string> known;
+  for (const RegFileKey& key : keys) known.insert(folded(key.path));
   size_t count = keys.size();
   for (size_t i = 0; i < count; ++i) {
     std::string path = keys[i].path;
@@ -75,7 +84,7 @@ void Tidy(std::vector<RegFileKey>& keys) {
     for (size_t cut = path.rfind('\\'); cut != std::string::npos && cut > firstSeparator;
          cut = path.rfind('\\', cut - 1)) {
       std::string parent = path.substr(0, cut);
-      if (FindKey(keys, parent) != nullptr) break;
+      if (!known.insert(folded(parent)).second) break;
       keys.push_back(RegFileKey{parent, {}});
     }
   }
@@ -167,6 +176,8 @@ struct RegistryStore::State {
   std::vector<RegFileKey> keys;
   bool loaded = false;
   FileIdentity identity;
+  bool refused = false;           // the file is no regular file of an accepted size
+  bool refusalReported = false;   // said so once on standard error
 };
 
 RegistryStore::RegistryStore(std::string filePath)
@@ -176,7 +187,10 @@ RegistryStore::~RegistryStore() = default;
 
 void RegistryStore::RefreshLocked() {
   State& s = *state_;
-  int fd = open(file_path_.c_str(), O_RDONLY | O_CLOEXEC);
+  s.refused = false;
+  // Non-blocking, so that a FIFO put in the file's place cannot stop the
+  // program at the open.
+  int fd = open(file_path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (!s.loaded || s.identity.present) {
       s.keys.clear();
@@ -188,6 +202,11 @@ void RegistryStore::RefreshLocked() {
   struct stat st;
   if (fstat(fd, &st) != 0) {
     close(fd);
+    return;
+  }
+  if (!S_ISREG(st.st_mode) || st.st_size > kMaxRegistryFileSize) {
+    close(fd);
+    Refuse();
     return;
   }
   FileIdentity identity = IdentityOf(st);
@@ -204,6 +223,12 @@ void RegistryStore::RefreshLocked() {
     if (n < 0) ok = false;
     if (n <= 0) break;
     text.append(buffer, static_cast<size_t>(n));
+    // The file grew past the limit while it was read.
+    if (text.size() > static_cast<size_t>(kMaxRegistryFileSize)) {
+      close(fd);
+      Refuse();
+      return;
+    }
   }
   close(fd);
   if (!ok) return;  // keep what was known before
@@ -213,12 +238,30 @@ void RegistryStore::RefreshLocked() {
   s.loaded = true;
 }
 
+void RegistryStore::Refuse() {
+  State& s = *state_;
+  s.refused = true;
+  if (!s.loaded) {
+    s.keys.clear();
+    s.loaded = true;
+  }
+  if (!s.refusalReported) {
+    s.refusalReported = true;
+    std::fprintf(stderr,
+                 "settings: %s is not a regular file of at most %lld bytes; it is not read "
+                 "and no setting is saved to it\n",
+                 file_path_.c_str(), static_cast<long long>(kMaxRegistryFileSize));
+  }
+}
+
 bool RegistryStore::Change(const std::function<bool(std::vector<RegFileKey>&)>& change) {
   std::lock_guard<std::mutex> guard(state_->mutex);
   if (!MakeDirectories(ParentDirectory(file_path_))) return false;
   FileLock lock(file_path_ + ".lock");
   if (!lock.held()) return false;
   RefreshLocked();
+  // What stands in the file's place is left as it is.
+  if (state_->refused) return false;
   std::vector<RegFileKey> keys = state_->keys;
   if (!change(keys)) return false;
   Tidy(keys);

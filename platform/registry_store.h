@@ -14,6 +14,13 @@
 // on "<file>.lock", so that two processes writing at once lose nothing.
 // Values of other types ("hex:...", "hex(2):...") and keys of other roots are
 // kept as they were written.
+//
+// The file is untrusted input: only a regular file of at most
+// kMaxRegistryFileSize bytes is read (a link to a device, a FIFO or a huge
+// file is refused without blocking, reported once on standard error, and
+// then left alone: no setting is read from it or written to it), reading
+// takes time linear in its size, and keys nested deeper than
+// kMaxRegistryKeyDepth levels are skipped, as the system's registry has none.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +34,8 @@
 #include "platform/reg_file.h"
 
 namespace platform {
+
+constexpr int64_t kMaxRegistryFileSize = 4 * 1024 * 1024;
 
 // Key paths are relative to HKEY_LOCAL_MACHINE, with components separated by
 // backslashes ("Software\Zarnik\Valdo"); leading, trailing and doubled
@@ -70,6 +79,9 @@ class RegistryStore {
   // file when it returns true.
   bool Change(const std::function<bool(std::vector<RegFileKey>&)>& change);
   void RefreshLocked();
+  // The file is no regular file of an accepted size: nothing is read from
+  // it, and it is reported once.
+  void Refuse();
 
   std::string file_path_;
   std::unique_ptr<State> state_;

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/test_scratch.h"
 
@@ -149,6 +154,61 @@ TEST_F(RegistryStoreTest, ConcurrentWritersLoseNothing) {
   EXPECT_EQ(store.ValueNames(kSettings).size(), 2u * kEach);
   EXPECT_EQ(store.ReadValue(kSettings, "b39")->dword, 39u);
   EXPECT_FALSE(fs::exists(file_.string() + ".tmp" + std::to_string(getpid())));
+}
+
+// Whatever stands at the file's place that is no regular file of an
+// accepted size is not read (a device would never end, a FIFO would block),
+// is reported once, and is left as it is.
+TEST_F(RegistryStoreTest, RefusesFilesThatAreNoRegularFileOfAcceptedSize) {
+  fs::create_directories(file_.parent_path());
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file_); }},
+      {"FIFO", [&] { ASSERT_EQ(mkfifo(file_.c_str(), 0644), 0); }},
+      {"too large", [&] {
+         WriteFile(file_, "Windows Registry Editor Version 5.00\n" +
+                              std::string(static_cast<size_t>(kMaxRegistryFileSize), ';'));
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::remove(file_);
+    c.make();
+    const fs::file_status before = fs::symlink_status(file_);
+    RegistryStore store(file_);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.ReadValue(kSettings, "Part").has_value()) << c.name;
+    EXPECT_FALSE(store.KeyExists(kSettings)) << c.name;
+    EXPECT_FALSE(store.WriteDword(kSettings, "Part", 1)) << c.name;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fs::symlink_status(file_).type(), before.type()) << c.name;
+    // Reported once, whatever the number of reads.
+    EXPECT_NE(said.find("is not a regular file of at most"), std::string::npos) << c.name;
+    EXPECT_EQ(said.find("settings:"), said.rfind("settings:")) << c.name << ": " << said;
+  }
+}
+
+// Reading takes time in proportion to the file: a key path of 32,000 levels
+// (deeper than any registry holds: skipped) and 80,000 values in one key.
+TEST_F(RegistryStoreTest, ReadsDeepPathsAndManyValuesInLinearTime) {
+  std::string deep = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software";
+  for (int i = 0; i < 32000; ++i) deep += "\\a";
+  deep += "]\n\"Name\"=\"deep\"\n\n[HKEY_LOCAL_MACHINE\\Software\\Many]\n";
+  for (int i = 0; i < 80000; ++i) {
+    deep += "\"V" + std::to_string(i) + "\"=dword:" + std::to_string(i % 10) + "\n";
+  }
+  deep += "\"V7\"=-\n";
+  fs::create_directories(file_.parent_path());
+  WriteFile(file_, deep);
+  RegistryStore store(file_);
+  EXPECT_FALSE(store.KeyExists("Software\\a\\a\\a\\a"));
+  const std::vector<std::string> names = store.ValueNames("Software\\Many");
+  EXPECT_EQ(names.size(), 79999u);
+  ASSERT_TRUE(store.ReadValue("Software\\Many", "V79999").has_value());
+  EXPECT_EQ(store.ReadValue("Software\\Many", "V79999")->dword, 9u);
+  EXPECT_FALSE(store.ReadValue("Software\\Many", "V7").has_value());
 }
 
 TEST_F(RegistryStoreTest, DefaultPathFollowsTheEnvironment) {
