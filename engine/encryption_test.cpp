@@ -260,5 +260,39 @@ TEST_F(EncryptionTest, RefusedRunsLeaveTheFileAlone) {
   EXPECT_EQ(qm_ErrorCode(), 3200);
 }
 
+// Through the engine, as for any caller: without the password no call
+// changes an encrypted table (850), and nothing of the files changes.
+TEST_F(EncryptionTest, ChangesWithoutThePasswordAreRefused) {
+  CreateTable(true);
+  Open(QM_EXCLUSIVE, kPassword);
+  ASSERT_EQ(qm_EncryptDbf(), 1) << qm_ErrorText();
+  ASSERT_EQ(qm_Close(), 1);
+  const std::string table = ReadBytes(table_);
+  const std::string memo = ReadBytes(Path("WORDS.DBT"));
+
+  Open(QM_EXCLUSIVE, nullptr);
+  const struct {
+    const char* name;
+    int32_t (*call)();
+  } calls[] = {
+      {"delete", [] { return qm_Go(1) == 1 ? qm_Delete() : -1; }},
+      {"recall", [] { return qm_Go(2) == 1 ? qm_Recall() : -1; }},
+      {"put field", [] { return qm_Go(3) == 1 ? qm_PutField("NAME", "Neu") : -1; }},
+      {"put memo", [] { return qm_Go(3) == 1 ? qm_PutField("NOTE", "neue Notiz") : -1; }},
+      {"append", [] { return qm_AppendBlank(); }},
+      {"pack", [] { return qm_Pack(); }},
+      {"zap", [] { return qm_Zap(); }},
+  };
+  for (const auto& c : calls) {
+    qm_ClearError();
+    EXPECT_EQ(c.call(), 0) << c.name;
+    EXPECT_EQ(qm_ErrorCode(), 850) << c.name;
+    qm_Commit();
+  }
+  ASSERT_EQ(qm_Close(), 1);
+  EXPECT_TRUE(ReadBytes(table_) == table);
+  EXPECT_TRUE(ReadBytes(Path("WORDS.DBT")) == memo);
+}
+
 }  // namespace
 }  // namespace qm::testing
