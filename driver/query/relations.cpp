@@ -220,9 +220,14 @@ QRD_EXPORT uint16_t QRD_CALL dbfSetRel(WORKAREA* parent, DBRELINFO* rel) {
   copy->parent = parent;
   copy->child = rel->child;
   copy->next = nullptr;
-  DBRELINFO** tail = &parent->childRelations;
-  while (*tail != nullptr) tail = &(*tail)->next;
-  *tail = copy;
+  // The work area's field is packed: read and written by value only.
+  if (parent->childRelations == nullptr) {
+    parent->childRelations = copy;
+  } else {
+    DBRELINFO* last = parent->childRelations;
+    while (last->next != nullptr) last = last->next;
+    last->next = copy;
+  }
   if (copy->child != nullptr) CallWithAreaCurrent(copy->child, &EngineServices::relationSet, copy);
   return 1;
 }
