@@ -319,7 +319,7 @@ TEST_F(Conditions, ChildFollowsItsParentAndGoesToItsEndWithIt) {
   text.data.text = const_cast<char*>("NAME");
   DBRELINFO rel{&compiled, &text, wa_, child_, nullptr};
   ASSERT_EQ(dbfSetRel(wa_, &rel), 1);
-  ASSERT_NE(wa_->childRelations, nullptr);
+  ASSERT_NE(Value(wa_->childRelations), nullptr);
 
   auto childRecno = [&]() {
     VALUE recno{};
@@ -328,9 +328,9 @@ TEST_F(Conditions, ChildFollowsItsParentAndGoesToItsEndWithIt) {
   };
   ASSERT_EQ(dbfGoTop(wa_), 1);
   ASSERT_EQ(dbfSyncChildren(wa_), 1);
-  EXPECT_EQ(child_->pendingRelation, wa_->childRelations);
+  EXPECT_EQ(Value(child_->pendingRelation), Value(wa_->childRelations));
   EXPECT_EQ(childRecno(), 2);  // the first "A"
-  EXPECT_EQ(child_->pendingRelation, nullptr);
+  EXPECT_EQ(Value(child_->pendingRelation), nullptr);
   ASSERT_EQ(dbfSkipFilter(wa_, 1), 1);
   ASSERT_EQ(dbfSyncChildren(wa_), 1);
   EXPECT_EQ(childRecno(), 5);  // no "B": the phantom record
@@ -356,8 +356,8 @@ TEST_F(Conditions, ChildFollowsItsParentAndGoesToItsEndWithIt) {
   // Clearing the relation drops what is still owed.
   ASSERT_EQ(dbfSyncChildren(wa_), 1);
   ASSERT_EQ(dbfClearRel(wa_), 1);
-  EXPECT_EQ(wa_->childRelations, nullptr);
-  EXPECT_EQ(child_->pendingRelation, nullptr);
+  EXPECT_EQ(Value(wa_->childRelations), nullptr);
+  EXPECT_EQ(Value(child_->pendingRelation), nullptr);
 }
 
 TEST_F(Conditions, RelationEvaluationHandsOutTheParentsKey) {
