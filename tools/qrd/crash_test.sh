@@ -1,8 +1,8 @@
 #!/bin/bash
 # Kills qrd with SIGKILL at chosen file writes (strace injects the signal at
 # the Nth pwrite64, the only call the driver writes files with) while it
-# packs, appends to an indexed table with memos, builds an index and
-# encrypts, and checks after every kill that
+# packs, appends to an indexed table with memos, builds an index, encrypts
+# and decrypts, and checks after every kill that
 #   - the table opens,
 #   - every record committed before the command is there exactly once, with
 #     its memo, and the interrupted command's own record at most once,
@@ -110,8 +110,10 @@ crash() {
     rm -rf "$dir"
     cp -r "$seed" "$dir"
     label="$name killed at write $n of $total"
+    # The subshell waits for strace (rather than becoming it), so that the
+    # shell's "Killed" notice goes to /dev/null with the rest.
     (strace -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=SIGKILL:when="$n" \
-      "$qrd" "${@//DIR/$dir}") >/dev/null 2>&1
+      "$qrd" "${@//DIR/$dir}"; exit $?) >/dev/null 2>&1
     local status=$?
     # 137: killed by SIGKILL, as the injection asks.
     [ "$status" -eq 137 ] || fail "$label: not killed (exit $status)"
@@ -130,6 +132,11 @@ crash index "$work/seed.rows" "" "" -- index DIR/T.DBF NAME DIR/BYNAME
 # Encrypting: every record must read back with the password, and a second
 # run after the kill must finish the table.
 crash encrypt "$work/seed.rows" "" "--password $password" -- encrypt DIR/T.DBF "$password"
+# Decrypting an encrypted copy: the same records with the password, at every kill.
+cp -r "$seed" "$work/encrypted"
+"$qrd" encrypt "$work/encrypted/T.DBF" "$password" >/dev/null || exit 1
+seed="$work/encrypted"
+crash decrypt "$work/seed.rows" "" "--password $password" -- decrypt DIR/T.DBF "$password"
 
 echo "$runs interrupted runs checked, $failures failures"
 [ "$failures" -eq 0 ]
