@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
 #include "app/lookup/dictionary_fixture.h"
 #include "app/lookup/start_lookup.h"
+#include "platform/test_scratch.h"
 #include "tables/orrery_error.h"
 
 namespace rure::lookup {
@@ -158,6 +163,29 @@ TEST_F(DictionaryTest, ClosedDictionaryRaisesTheTableError) {
   } catch (const orrery::EOrreryError& error) {
     EXPECT_STREQ(error.what(), "Cannot perform this operation on a closed table");
   }
+}
+
+// A dictionary whose index pages are damaged is an error naming the index
+// file, not a lookup that finds nothing.
+TEST_F(DictionaryTest, DamagedIndexRaisesAnErrorNamingTheFile) {
+  MakeDictionary(kHouses);
+  table_.Close();
+  const std::filesystem::path index = dir_ / "IWI1.NTX";
+  std::string bytes = platform::testing::ReadFile(index);
+  ASSERT_GE(bytes.size(), 2048u);
+  std::fill(bytes.begin() + 1024, bytes.end(), '\0');
+  platform::testing::WriteFile(index, bytes);
+  table_.Open();
+  session_.editText = "Haus";
+  try {
+    StartLookup(session_);
+    ADD_FAILURE() << "no error";
+  } catch (const orrery::EOrreryError& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.rfind("Index file damaged: ", 0), 0u) << message;
+    EXPECT_NE(message.find("IWI1.NTX"), std::string::npos) << message;
+  }
+  EXPECT_TRUE(notices_.empty()) << "no \"no entry\" notice";
 }
 
 TEST(RepeatsTranslationTest, OnlyTheFirstOccurrenceAsAWholeEntryCounts) {
