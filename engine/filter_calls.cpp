@@ -1,6 +1,7 @@
 // Filters, scopes, locate and relations of the selected table.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/errors.h"
 #include "engine/qrd60.h"
@@ -14,7 +15,9 @@ constexpr uint16_t kCodeText = 1024;
 constexpr uint16_t kLocateForward = 1;
 constexpr uint16_t kLocateNewCondition = 4;
 constexpr uint16_t kLocateContinue = 8;
-constexpr size_t kFilterTextSize = 1024;
+// Filter texts read back through qm_GetFilter fit this buffer: longer ones
+// are refused when set (a query's or an order's text is shorter anyway).
+constexpr size_t kFilterTextSize = 65536;
 
 int32_t CopyOut(const char* text, char* buffer, int32_t size) {
   const size_t length = std::strlen(text);
@@ -49,6 +52,9 @@ int32_t Locate(const char* expression, uint16_t flags) {
 QM_API int32_t qm_SetFilter(const char* expression) {
   qm::OpenTable table = qm::SelectedTable();
   if (!table) return 0;
+  if (expression != nullptr && std::strlen(expression) >= kFilterTextSize) {
+    return qm::RaiseError(qm::kErrExpressionLength, nullptr), 0;
+  }
   VALUE compiled{}, text{};
   text.type = kCodeText;
   text.data.text = const_cast<char*>(expression != nullptr ? expression : "");
@@ -65,9 +71,9 @@ QM_API int32_t qm_ClearFilter() {
 QM_API int32_t qm_GetFilter(char* buffer, int32_t size) {
   qm::OpenTable table = qm::SelectedTable();
   if (!table) return -1;
-  char text[kFilterTextSize] = {};
-  if (table.driver->Call<kSlot_dbfFilterText>(table.wa, text, 0) == 0) return -1;
-  return CopyOut(text, buffer, size);
+  std::vector<char> text(kFilterTextSize, '\0');
+  if (table.driver->Call<kSlot_dbfFilterText>(table.wa, text.data(), 0) == 0) return -1;
+  return CopyOut(text.data(), buffer, size);
 }
 
 QM_API int32_t qm_SetScope(const char* top, const char* bottom) {

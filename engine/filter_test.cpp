@@ -69,6 +69,10 @@ TEST_F(FilterTest, FilterScopeAndDeletedSettingRestrictTheWalkAndTheSeek) {
   EXPECT_EQ(qm_ErrorCode(), 7800);
   EXPECT_EQ(qm_SetFilter("PRICE <>"), 0);
   EXPECT_EQ(qm_ErrorCode(), 6800);
+  const std::string padded = "PRICE > 0" + std::string(70000, ' ');
+  EXPECT_EQ(qm_SetFilter(padded.c_str()), 0);
+  EXPECT_EQ(qm_ErrorCode(), 6500);
+  EXPECT_EQ(qm_GetFilter(text, sizeof text), 11);
   EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"AB", "AD"}));
 
   ASSERT_EQ(qm_ClearFilter(), 1);

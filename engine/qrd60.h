@@ -110,7 +110,8 @@ QM_API int32_t qm_RecNo();
 // A filter is a logical expression over the table's fields; the records for
 // which it is false are passed over like deleted records with qm_SetDeleted
 // on. Returns 1, or 0: 6800 when the text does not compile, 7800 when its
-// result is not logical; the previous filter then stays in force.
+// result is not logical, 6500 for a text of 65,536 bytes or more; the
+// previous filter then stays in force.
 QM_API int32_t qm_SetFilter(const char* expression);
 QM_API int32_t qm_ClearFilter();
 // The text that restricts the table: the filter, else the query, else the
