@@ -78,6 +78,29 @@ TEST_F(DialogsTest, MessageDialogButtonsAndShape) {
   EXPECT_EQ(answer.Shown().size(), 1u);
 }
 
+TEST_F(DialogsTest, TheMessageDialogIsAsHighAsItsTextNeeds) {
+  const auto languages = testing::TextsOfEveryLanguage();
+  ASSERT_EQ(languages.size(), 7u) << "QRD_SOURCE_DIR is not set";
+  RecordingAnswer answer;
+  answer.beforeAnswer = [](QDialog& dialog) {
+    auto& message = static_cast<TMeldungDialog&>(dialog);
+    QLabel* label = message.TextLabel();
+    // Every line of the text shows whole, above the button bar.
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+        << label->text().toStdString();
+    EXPECT_LE(label->geometry().bottom(), message.height() - 23);
+    EXPECT_GE(label->height(), TMeldungDialog::kLineHeight);  // the line count is the least
+  };
+  for (const testing::LanguageTexts& language : languages) {
+    // "The chosen selection does not match ...", shown with one line.
+    for (int number : {30105, 30103}) {
+      ASSERT_TRUE(language.texts.count(number)) << language.letter << " " << number;
+      Meldungsfenster(language.texts.at(number), "Hinweis", 1, true, false);
+    }
+  }
+  EXPECT_EQ(answer.Shown().size(), 14u);
+}
+
 TEST_F(DialogsTest, LongTextsAreCutTo255Characters) {
   RecordingAnswer answer;
   Meldungsfenster(std::string(300, 'a'), std::string(300, 'b'), 6, false, false);

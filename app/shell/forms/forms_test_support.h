@@ -4,12 +4,16 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/shell/texts/dialog_text_file.h"
 #include "app/shell/texts/dialog_text_table.h"
 #include "app/shell/forms/modal_dialogs.h"
 #include "app/toolkit/ansi_text.h"
@@ -64,5 +68,32 @@ class RecordingAnswer {
   std::vector<ShownDialog> shown_;
   ScopedModalAnswer scope_;
 };
+
+// The texts of every dialog language by number (Windows-1252), read from
+// the source tree's data/texts (QRD_SOURCE_DIR): German first, then the
+// languages E, F, I, S, N, V with their letters. Empty without the tree.
+struct LanguageTexts {
+  char letter;
+  std::map<int, std::string> texts;
+};
+inline std::vector<LanguageTexts> TextsOfEveryLanguage() {
+  std::vector<LanguageTexts> languages;
+  const char* source = std::getenv("QRD_SOURCE_DIR");
+  if (!source) return languages;
+  const std::pair<char, const char*> files[] = {{'D', "de"}, {'E', "en"}, {'F', "fr"},
+                                                {'I', "it"}, {'S', "es"}, {'N', "nl"},
+                                                {'V', "sv"}};
+  for (const auto& [letter, name] : files) {
+    std::ifstream in(std::filesystem::path(source) / "data/texts" / (std::string(name) + ".txt"));
+    std::stringstream content;
+    content << in.rdbuf();
+    LanguageTexts language{letter, {}};
+    for (const DialogText& text : ParseDialogTextFile(content.str()).texts) {
+      language.texts[text.number] = text.text;
+    }
+    languages.push_back(std::move(language));
+  }
+  return languages;
+}
 
 }  // namespace rure::shell::testing

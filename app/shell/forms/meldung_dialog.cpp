@@ -35,9 +35,12 @@ void TMeldungDialog::Prepare(const std::string& text, const std::string& caption
                              bool centred, bool yesNo) {
   textLabel_->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
   setWindowTitle(toolkit::FromAnsi(caption.substr(0, kMessageLimit)));
-  const int textHeight = qMax(1, lines) * kLineHeight;
-  textLabel_->setGeometry(kTextMargin, kTextTop, kClientWidth - 2 * kTextMargin, textHeight);
+  // The given line count is the least height; the text field grows to what
+  // the text needs in the label's font, so no line is cut in any language.
+  const int textWidth = kClientWidth - 2 * kTextMargin;
   textLabel_->setText(LabelText(text));
+  const int textHeight = qMax(qMax(1, lines) * kLineHeight, textLabel_->heightForWidth(textWidth));
+  textLabel_->setGeometry(kTextMargin, kTextTop, textWidth, textHeight);
   setFixedSize(kClientWidth, textHeight + 80);
   SetButtonLayout(yesNo ? laJaNein : laOk);
   buttonbox->LeftButton()->setEnabled(yesNo);

@@ -231,6 +231,8 @@ void TWBuchDialog::DictionaryChanged() {
   lookup::SetListHeaders(session_);
   ErgebnisListe->SetCaption(0, toolkit::FromAnsi(session_.header1));
   ErgebnisListe->SetCaption(1, toolkit::FromAnsi(session_.header2));
+  // The search pages' access keys follow the dictionary's languages.
+  if (MenuBar->actions().size() > 0) UniqueAccessKeys();
 }
 
 void TWBuchDialog::MachResize() {

@@ -248,6 +248,8 @@ class TWBuchDialog : public QWidget {
   QRect MinimiseSpot() const;
   QRect CloseSpot() const;
   std::string Text(int number) const;
+  // Access keys of their own for the window's controls and menu titles.
+  void UniqueAccessKeys();
 
   lookup::LookupSession& session_;
   Settings& settings_;

@@ -1,7 +1,10 @@
 // The main window's menus and its captions in the dialog language.
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QListWidget>
 #include <QUrl>
+#include <functional>
+#include <vector>
 
 #include "app/lookup/start_lookup.h"
 #include "app/shell/texts/format_text.h"
@@ -174,8 +177,41 @@ void TWBuchDialog::SetCaptions() {
   if (session_.selectedRow < 0) ShowIdleEntryLabels();
   ShowFilterState();
   if (tabbed_) SetTabbedCaptions();
+  UniqueAccessKeys();
   // The rows' word-type names follow with the next lookup.
   update();
+}
+
+void TWBuchDialog::UniqueAccessKeys() {
+  // The captions that Alt+letter reaches in this window, the controls
+  // first: the menu titles give way to them.
+  std::vector<std::string> captions;
+  std::vector<std::function<void(const QString&)>> setters;
+  auto add = [&](const QString& text, std::function<void(const QString&)> set) {
+    captions.push_back(toolkit::ToAnsi(text));
+    setters.push_back(std::move(set));
+  };
+  if (!SuchRegister->isHidden()) {
+    for (int i = 0; i < SuchRegister->count(); ++i) {
+      add(SuchRegister->tabText(i), [this, i](const QString& text) {
+        SuchRegister->setTabText(i, text);
+      });
+    }
+  }
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+    if (button->text().isEmpty() || !button->isVisibleTo(this)) continue;
+    add(button->text(), [button](const QString& text) { button->setText(text); });
+  }
+  if (tabbed_) {
+    // The filter toggle shows either caption; the one not shown is held too.
+    add(toolkit::FromAnsi(Text(3005)), [](const QString&) {});
+    add(toolkit::FromAnsi(Text(3006)), [](const QString&) {});
+  }
+  for (QAction* menu : MenuBar->actions()) {
+    add(menu->text(), [menu](const QString& text) { menu->setText(text); });
+  }
+  MakeAccessKeysUnique(captions);
+  for (size_t i = 0; i < captions.size(); ++i) setters[i](toolkit::FromAnsi(captions[i]));
 }
 
 }  // namespace rure::shell

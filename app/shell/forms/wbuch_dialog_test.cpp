@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "app/lookup/dictionary_fixture.h"
@@ -496,7 +498,7 @@ TEST_F(MainWindowTest, EndingFromTheTray) {
 TEST_F(MainWindowTest, LanguageSwitchRecaptionsTheWindow) {
   OpenWindow(kHouses);
   EXPECT_EQ(window_->windowTitle(), Utf8("Valdo-Wörterbuch"));
-  EXPECT_EQ(window_->MenueDatei->title(), "D&atei");
+  EXPECT_EQ(window_->MenueDatei->title(), "Da&tei");  // Alt+A is "Filter &an"
   EXPECT_EQ(window_->TrayNachschlagen->text(), "&Nachschlagen");
   EXPECT_EQ(List().Caption(2), "Wortart");
 
@@ -512,7 +514,45 @@ TEST_F(MainWindowTest, LanguageSwitchRecaptionsTheWindow) {
 
   window_->LoadDialogLanguage('D');
   EXPECT_EQ(window_->windowTitle(), Utf8("Valdo-Wörterbuch"));
-  EXPECT_EQ(window_->MenueDatei->title(), "D&atei");
+  EXPECT_EQ(window_->MenueDatei->title(), "Da&tei");  // Alt+A is "Filter &an"
+}
+
+TEST_F(MainWindowTest, AccessKeysAreUniqueInEveryDialogLanguage) {
+  const std::vector<testing::LanguageTexts> languages = testing::TextsOfEveryLanguage();
+  ASSERT_EQ(languages.size(), 7u) << "QRD_SOURCE_DIR is not set";
+  MakeDictionary(kHouses);
+  for (const testing::LanguageTexts& language : languages) {
+    std::ofstream(dir_ / (std::string("Valdo_") + language.letter + ".glc")) << "";
+    texts_ = std::make_unique<DialogTexts>(
+        std::make_unique<testing::MemoryTextTable>(language.texts), dir_.string());
+    MainWindowContext context;
+    context.session = &session_;
+    context.settings = &settings_;
+    context.texts = texts_.get();
+    window_ = std::make_unique<TWBuchDialog>(context, actions_);
+    if (language.letter != 'D') window_->LoadDialogLanguage(language.letter);
+    window_->ShowMainWindow(0);
+
+    // What Alt+letter reaches: the search pages, the buttons, the menu titles.
+    std::map<int, QString> holders;
+    auto hold = [&](const QString& caption) {
+      const QKeySequence key = QKeySequence::mnemonic(caption);
+      if (key.isEmpty()) return;
+      const auto [it, added] = holders.emplace(key[0].toCombined(), caption);
+      EXPECT_TRUE(added) << language.letter << ": " << caption.toStdString() << " and "
+                         << it->second.toStdString() << " share "
+                         << key.toString().toStdString();
+    };
+    for (int i = 0; i < window_->SuchRegister->count(); ++i) {
+      hold(window_->SuchRegister->tabText(i));
+    }
+    for (QAbstractButton* button : window_->findChildren<QAbstractButton*>()) {
+      if (button->isVisible()) hold(button->text());
+    }
+    for (QAction* menu : window_->MenuBar->actions()) hold(menu->text());
+    EXPECT_GE(holders.size(), 6u) << language.letter;
+    window_.reset();
+  }
 }
 
 TEST_F(MainWindowTest, ColumnWidthsFollowTheWindowWidth) {
