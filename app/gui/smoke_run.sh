@@ -94,7 +94,9 @@ wait_for '[ -s "$work/display" ]' || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
 wait_for 'xdotool getmouselocation >/dev/null 2>&1' || fail "Xvfb did not start"
 
-"$bin/rureredaded" >"$work/program.log" 2>&1 &
+# "noinfo": no download of the info picture, which would report the
+# missing network in an error box over the window.
+"$bin/rureredaded" noinfo >"$work/program.log" 2>&1 &
 program=$!
 wait_for '[ "$(state shown)" = 1 ]' || fail "the main window was not shown"
 [ "$(state title)" = "$title" ] || fail "window title '$(state title)', expected '$title'"
@@ -144,7 +146,7 @@ echo "ended through the menu; settings saved"
 # AUTOSTART: the window waits in the notification area (minimised, as this
 # display has none); a second start brings it up.
 rm -f "$RUREREDADED_STATE_FILE"
-"$bin/rureredaded" AUTOSTART >"$work/program.log" 2>&1 &
+"$bin/rureredaded" AUTOSTART noinfo >"$work/program.log" 2>&1 &
 program=$!
 wait_for '[ -r "$RUREREDADED_STATE_FILE" ] && [ "$(state shown)" = 0 ]' ||
   fail "AUTOSTART did not wait in the notification area"
@@ -162,7 +164,7 @@ wait "$program" 2>/dev/null || true
 program=""
 rm -f "$RUREREDADED_STATE_FILE"
 tabbed_shot="${shot%.png}_newservice.png"
-"$bin/rureredaded" newservice >"$work/program.log" 2>&1 &
+"$bin/rureredaded" newservice noinfo >"$work/program.log" 2>&1 &
 program=$!
 wait_for '[ "$(state shown)" = 1 ]' || fail "the tabbed main window was not shown"
 window=$(xdotool search --name "$title" 2>/dev/null | head -n 1) || true

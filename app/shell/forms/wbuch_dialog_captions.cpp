@@ -210,8 +210,13 @@ void TWBuchDialog::UniqueAccessKeys() {
   for (QAction* menu : MenuBar->actions()) {
     add(menu->text(), [menu](const QString& text) { menu->setText(text); });
   }
+  const std::vector<std::string> before = captions;
   MakeAccessKeysUnique(captions);
-  for (size_t i = 0; i < captions.size(); ++i) setters[i](toolkit::FromAnsi(captions[i]));
+  // Only captions that changed are set: a caption of characters outside
+  // Windows-1252 (the search button's arrow) would not come back whole.
+  for (size_t i = 0; i < captions.size(); ++i) {
+    if (captions[i] != before[i]) setters[i](toolkit::FromAnsi(captions[i]));
+  }
 }
 
 }  // namespace rure::shell
