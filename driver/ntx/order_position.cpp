@@ -6,6 +6,7 @@
 #include "driver/ntx/order_navigation.h"
 #include "driver/ntx/order_sync.h"
 #include "driver/ntx/page_stack.h"
+#include "driver/query/scope.h"
 
 namespace qrd::ntx {
 
@@ -15,6 +16,18 @@ uint32_t KeyNumber(OrderState& order) {
   const uint32_t count = dbf::RecordCount(state);
   if (count == 0 || state.eof) return 0;
   const uint32_t remembered = state.recno;
+  // With a scope the keys count from its first key.
+  int64_t before = 0;
+  if (const query::ScopeData* scope = query::ScopeOf(order)) {
+    if (Search(order, scope->firstKey, scope->firstLength) < 0) {
+      Flush(order);
+      return 0;
+    }
+    if (CurrentEntry(order) != nullptr) {
+      const int64_t back = Skip(order, -static_cast<int64_t>(count));
+      before = back > 0 ? 0 : -back;
+    }
+  }
   if (LocateRecord(order, remembered) < 0) {
     Flush(order);
     return 0;
@@ -23,7 +36,8 @@ uint32_t KeyNumber(OrderState& order) {
   const int64_t passed = moved > 0 ? 0 : -moved;  // positive: the skip failed
   LocateRecord(order, remembered);
   Flush(order);
-  order.keyNumber = static_cast<uint32_t>(passed + 1);
+  const int64_t number = passed + 1 - before;
+  order.keyNumber = number > 0 ? static_cast<uint32_t>(number) : 0;
   return order.keyNumber;
 }
 

@@ -210,6 +210,11 @@ TEST_F(Conditions, ScopeHidesKeysOutsideItsValues) {
   char value[32] = {};
   ASSERT_EQ(dbfOrderInfo(wa_, 13, value), 1);
   EXPECT_STREQ(value, "AD");
+  // Key numbers count from the scope's first key.
+  ASSERT_EQ(dbfGo(wa_, 3), 1);  // AC, after AB and ABX
+  uint32_t keyNumber = 0;
+  ASSERT_EQ(dbfOrderInfo(wa_, 4, &keyNumber), 1);
+  EXPECT_EQ(keyNumber, 3u);
 
   // Seeks find nothing outside the scope, and go on from its first key.
   auto seek = [&](const char* key) {
