@@ -20,6 +20,8 @@ class WaveFileOutput : public SoundOutput {
   void Stop() override {}
 
   const PcmClip& Recorded() const { return recorded_; }
+  // Forgets what was played.
+  void Clear() { recorded_ = PcmClip(); }
   // Writes what was played; an empty text on success, else the problem.
   std::string WriteFile(const std::string& path) const;
 
