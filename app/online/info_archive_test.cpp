@@ -248,7 +248,7 @@ TEST(InfoArchive, RefusesWithNumberAndMessage) {
        ArchiveError::kDamaged, "Das Archiv ist beschädigt: ein Eintrag reicht über das Datenende"},
       {"header cut short", [](Sample& s) { s.bytes.resize(100); }, ArchiveError::kDamaged,
        "Das Archiv ist beschädigt: der Kopf ist unvollständig"},
-      {"file cut short", [](Sample& s) { s.bytes.resize(s.bytes.size() - 1); },
+      {"file cut short", [](Sample& s) { s.bytes.pop_back(); },
        ArchiveError::kDamaged, "Das Archiv ist beschädigt: das Datenende liegt hinter dem Dateiende"},
       {"entry offset wrong", [](Sample& s) { s.Put32(s.entryFields + kEntryOffsetAt, 5); },
        ArchiveError::kDamaged, "Das Archiv ist beschädigt: der Eintrag \"INFO_W.JPG\" steht nicht an seiner Stelle"},
