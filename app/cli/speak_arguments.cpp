@@ -6,18 +6,20 @@
 namespace rure::cli {
 
 const char* const kSpeakUsage =
-    "       rureredaded --speak TEXT [--side 1|2] [--section NAME] [--word-type N]\n"
-    "                                [--audio-out FILE.wav] [--no-live]\n"
-    "  --speak TEXT        speak the words of TEXT as a result line shows them\n"
-    "                      (\"to go, to walk\"): the recordings of the dictionary's\n"
-    "                      sound table, one after another; their numbers are\n"
-    "                      printed one per line\n"
-    "  --side 1|2          the language of TEXT: 1 the mother language, 2 (default)\n"
-    "                      the foreign language\n"
-    "  --word-type N       the entry's word type 0 to 11 (default 0)\n"
-    "  --audio-out FILE    write the 16-bit PCM to a WAVE file instead of playing it\n"
-    "  --no-live           parts without a recording stay silent, whatever the\n"
-    "                      setting LiveSpeech says\n";
+    "Speaking:\n"
+    "  rureredaded --speak TEXT [--side 1|2] [--section NAME] [--word-type N]\n"
+    "                           [--audio-out FILE.wav] [--no-live]\n"
+    "      Speaks the words of TEXT as a result line's column shows them (\"to go,\n"
+    "      to walk\"): the recordings of the dictionary's sound table one after\n"
+    "      another, their numbers printed one a line.\n"
+    "  --side 1|2        the language of TEXT: 1 the first language (German),\n"
+    "                    2 (default) the other\n"
+    "  --word-type N     the entry's word type 0 to 11 (default 0)\n"
+    "  --audio-out FILE  writes the 16-bit PCM to a WAVE file instead of the sound card\n"
+    "  --no-live         parts without a recording stay silent, whatever the setting\n"
+    "                    LiveSpeech says\n"
+    "Exit status: 0 spoken, 1 nothing to speak, 2 wrong arguments or no usable\n"
+    "dictionary, 3 no sound table for the language or no wave output device.\n";
 
 bool WantsSpeech(const std::vector<std::string>& args) {
   return std::find(args.begin(), args.end(), "--speak") != args.end();
