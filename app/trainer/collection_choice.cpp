@@ -1,5 +1,7 @@
 #include "app/trainer/collection_choice.h"
 
+#include <cctype>
+
 #include "app/trainer/trainer_tables.h"
 
 namespace rure::trainer {
@@ -12,6 +14,21 @@ std::string Trimmed(const std::string& text) {
 }
 
 }  // namespace
+
+int RootIcon(const std::string& dictionaryFileName, bool tabbedLayout) {
+  const size_t position = tabbedLayout ? 1 : 0;
+  if (dictionaryFileName.size() <= position) return 20;
+  switch (std::toupper(static_cast<unsigned char>(dictionaryFileName[position]))) {
+    case 'D': return 0;
+    case 'E': return 1;
+    case 'F': return 3;
+    case 'I': return 4;
+    case 'S': return 5;
+    case 'L': return 6;
+    case 'V': return 11;
+    default: return 20;
+  }
+}
 
 void CollectionChoice::Shown() {
   chosenLesson_ = 0;

@@ -36,6 +36,14 @@ inline constexpr int kTextLessonNameEmpty = 11600;
 inline constexpr int kTextLessonNameTaken = 99035;
 inline constexpr int kTextChooseLesson = 25100;
 
+// Icons of the collection tree: the root's from the first letter of the
+// dictionary table's file name (its second letter in the tabbed layout,
+// whose file names carry a prefix), upper-cased; groups and collections have
+// their own.
+inline constexpr int kGroupIcon = 27;
+inline constexpr int kCollectionIcon = 28;
+int RootIcon(const std::string& dictionaryFileName, bool tabbedLayout);
+
 class CollectionChoice {
  public:
   explicit CollectionChoice(std::string folder) : folder_(std::move(folder)) {}

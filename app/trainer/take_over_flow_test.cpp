@@ -52,6 +52,21 @@ TEST(SplitResultLineTest, ColumnsFollowTheSearchDirection) {
   EXPECT_EQ(s2, "");
 }
 
+TEST(RootIconTest, FollowsTheDictionarysFileName) {
+  struct Case {
+    const char* file;
+    bool tabbed;
+    int icon;
+  };
+  for (const Case& c : {Case{"englisch.dbf", false, 1}, Case{"DEUTSCH.DBF", false, 0},
+                        Case{"franz.dbf", false, 3}, Case{"italien.dbf", false, 4},
+                        Case{"spanisch.dbf", false, 5}, Case{"latein.dbf", false, 6},
+                        Case{"vokabel.dbf", false, 11}, Case{"nl.dbf", false, 20},
+                        Case{"", false, 20}, Case{"XE.DBF", true, 1}, Case{"E", true, 20}}) {
+    EXPECT_EQ(RootIcon(c.file, c.tabbed), c.icon) << c.file << (c.tabbed ? " tabbed" : "");
+  }
+}
+
 TEST_F(TakeOverFlowTest, RefusalsBeforeTheDialog) {
   RecordingPorts recorder;
   TakeOverCommand noTrainer("");
