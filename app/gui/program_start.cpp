@@ -45,8 +45,10 @@
 #include "app/shell/forms/wbauswahl_dialog.h"
 #include "app/shell/forms/wbuch_dialog.h"
 #include "app/sound/forms/sound_data_module.h"
+#include "app/shell/settings/settings_trainer.h"
 #include "app/toolkit/qt_event_loop.h"
 #include "app/toolkit/skin.h"
+#include "app/trainer/take_over_dialogs.h"
 #include "platform/code_page.h"
 #include "platform/connectivity.h"
 #include "platform/paths.h"
@@ -212,6 +214,27 @@ int RunWindowProgram(int argc, char** argv) {
   actions.pronounceWord = [&](const std::string& word, int wordType) {
     soundModule.Speak(dictionary, session.textM, session.textF, word, wordType,
                       lookup::Side::kForeign, settings.liveSpeech);
+  };
+  // The trainer take-over; its collection tree is read on first use.
+  const std::optional<shell::VocabularyTrainer> trainer = shell::FindVocabularyTrainer();
+  trainer::TakeOverDialogs takeOver(trainer ? trainer->collectionFolder : std::string());
+  const trainer::SoundNumberFinder takeOverSounds = [&](const std::string& s2, int wordType) {
+    return trainer::DictionarySoundNumbers(dictionary, session.textF)(s2, wordType);
+  };
+  actions.takeOverSelectedEntry = [&](shell::TWBuchDialog& shown) {
+    trainer::TakeOverSource source;
+    for (const lookup::ResultRow& row : session.results.Rows()) {
+      source.resultLines.push_back(row.text);
+    }
+    source.selectedRow = shown.SelectedRow();
+    if (source.selectedRow >= 0) {
+      source.selectedWordType = session.results.Row(source.selectedRow).datum;
+    }
+    source.searchDirection = session.searchSide == lookup::Side::kMother ? 1 : 2;
+    source.languageName1 = session.textM;
+    source.languageName2 = session.textF;
+    takeOver.Run(source, trainer::RootIcon(dictionary.TableName(), words.newService),
+                 [&shown] { shown.Edit()->setFocus(); }, takeOverSounds);
   };
   shell::TWBuchDialog window(context, std::move(actions));
   mainWindow = &window;

@@ -1,8 +1,10 @@
 #include "app/trainer/take_over.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/lookup/search_key.h"
+#include "app/sound/sound_numbers.h"
 #include "app/trainer/trainer_tables.h"
 #include "tables/orrery_table.h"
 
@@ -50,6 +52,18 @@ void CountInLesson(const std::string& folder, const std::string& lessonTable, in
 }
 
 }  // namespace
+
+SoundNumberFinder DictionarySoundNumbers(orrery::TOrreryTable& dictionary,
+                                         std::string languageName2) {
+  return [&dictionary, languageName2](const std::string& s2, int wordType) {
+    sound::SoundList list{};
+    const int taken = sound::FindSoundNumbers(list, s2, dictionary, wordType, sound::kMaxSoundParts,
+                                              sound::kSoundSeparator,
+                                              sound::kSoundAlternativeSeparator,
+                                              lookup::Side::kForeign, languageName2);
+    return std::vector<int>(list.begin(), list.begin() + std::max(taken, 0));
+  };
+}
 
 TakeOverOutcome WriteTakeOver(TakeOverTarget& target, const TakeOverCard& card,
                               const SoundNumberFinder& soundNumbers) {

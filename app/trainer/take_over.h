@@ -9,6 +9,10 @@
 #include "app/trainer/collection_header.h"
 #include "app/trainer/lesson_slots.h"
 
+namespace orrery {
+class TOrreryTable;
+}
+
 namespace rure::trainer {
 
 inline constexpr int kSoundNumberFields = 5;  // WF1 … WF5
@@ -35,6 +39,12 @@ struct TakeOverCard {
 
 // The recording numbers of a language-2 text (at most five are stored).
 using SoundNumberFinder = std::function<std::vector<int>(const std::string& s2, int wordType)>;
+
+// The recording numbers of language-2 texts as the dictionary's entries give
+// them (parts split at "," and ";", at most 20, the selected word type
+// preferred); the dictionary table's position moves.
+SoundNumberFinder DictionarySoundNumbers(orrery::TOrreryTable& dictionary,
+                                         std::string languageName2);
 
 enum class TakeOverOutcome {
   kWritten,

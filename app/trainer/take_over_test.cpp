@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/lookup/search_key.h"
 #include "app/trainer/collection_list.h"
 #include "app/trainer/trainer_test_fixture.h"
 #include "engine/qrd60.h"
@@ -178,6 +179,47 @@ TEST_F(TakeOverTest, TheTwoHundredthLessonIsTheLast) {
   int number = -1;
   EXPECT_NE(collection::AddLesson(folder_, "ENGL", "Noch eine", number), "");
   EXPECT_EQ(number, 0);
+}
+
+TEST_F(TakeOverTest, RecordingNumbersComeFromTheDictionarysEntries) {
+  static const QmFieldDef kFields[] = {{"W1", 'C', 40, 0}, {"W2", 'C', 40, 0}, {"WI1", 'C', 20, 0},
+                                       {"WI2", 'C', 20, 0}, {"WA", 'N', 2, 0},  {"WW1", 'N', 6, 0},
+                                       {"WW2", 'N', 6, 0}};
+  const fs::path dictionaryFolder = dir_ / "dict";
+  fs::create_directories(dictionaryFolder);
+  const std::string path = (dictionaryFolder / "dict.dbf").string();
+  ASSERT_GT(qm_Create(path.c_str(), nullptr, 7, kFields, QM_NSX), 0) << qm_ErrorText();
+  struct Entry {
+    const char *w1, *w2;
+    int wa, ww2;
+  };
+  for (const Entry& e : {Entry{"gehen", "to go", 1, 22}, Entry{"laufen", "to walk", 1, 23},
+                         Entry{"Haus", "house", 2, 21}}) {
+    ASSERT_EQ(qm_AppendBlank(), 1);
+    qm_PutField("W1", e.w1);
+    qm_PutField("W2", e.w2);
+    qm_PutField("WI1", lookup::MakeSearchKey(e.w1, "Deutsch").c_str());
+    qm_PutField("WI2", lookup::MakeSearchKey(e.w2, "Englisch").c_str());
+    qm_PutField("WA", std::to_string(e.wa).c_str());
+    qm_PutField("WW2", std::to_string(e.ww2).c_str());
+  }
+  ASSERT_EQ(qm_Commit(), 1);
+  ASSERT_GT(qm_IndexCreate((dictionaryFolder / "IWI2.NTX").c_str(), "WI2", nullptr, 0, 0), 0);
+  ASSERT_EQ(qm_Close(), 1);
+  orrery::TOrreryTable dictionary("Woerterbuch");
+  dictionary.SetDatabaseName(dictionaryFolder.string());
+  dictionary.SetTableName("dict.dbf");
+  dictionary.SetTableType(orrery::TOrreryTableType::ttQMNSX);
+  dictionary.SetReadOnly(true);
+  dictionary.Open();
+
+  TakeOverTarget target = Target("ENGL");
+  ASSERT_EQ(WriteTakeOver(target, Card(1), DictionarySoundNumbers(dictionary, "Englisch")),
+            TakeOverOutcome::kWritten);
+  std::vector<collection::Card> cards;
+  ASSERT_EQ(collection::ReadCards(folder_, "ENGL", 1, cards), "");
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(cards[0].recordings, (std::vector<int>{22, 23})) << "WF1, WF2; WF3 to WF5 stay 0";
 }
 
 TEST_F(TakeOverTest, ThePeerLibraryReadsTheTablesWeWrite) {

@@ -31,6 +31,8 @@
 
 namespace rure::shell {
 
+class TWBuchDialog;
+
 // What the main window works on; everything outlives the window.
 struct MainWindowContext {
   lookup::LookupSession* session = nullptr;
@@ -62,6 +64,10 @@ struct MainWindowActions {
   // Tabbed layout: opens entry `index` of the language list into the
   // dictionary table and the session; true when it can be spoken.
   std::function<bool(int index)> openLanguageDictionary;
+  // The trainer take-over of the selected row ("Trainieren" of the tabbed
+  // layout, popup "Eintrag trainieren"); the window's state is read from
+  // the session and the list.
+  std::function<void(TWBuchDialog& window)> takeOverSelectedEntry;
   std::function<void()> showOptions;             // "Optionen"
   std::function<void()> showDictionaryMessages;  // "Wörterbuch-Meldungen"
   std::function<void(int topic)> showHelpTopic;  // "Inhalt", "Kontakt"
@@ -193,6 +199,10 @@ class TWBuchDialog : public QWidget {
   void TrayBeendenClick();
   void StartTimerTimer();
   void CopyTranslation();
+  // The take-over commands: the tabbed layout's button and the popup item.
+  void UebernehmenButtonClick();
+  // The result row selected in the list; -1 when none is.
+  int SelectedRow() const;
 
  signals:
   // A lookup has filled the list (full, automatic or filter change).

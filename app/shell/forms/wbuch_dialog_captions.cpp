@@ -121,6 +121,7 @@ void TWBuchDialog::MakePopupMenu() {
   });
   connect(PopiUmkehrsuche, &QAction::triggered, this, &TWBuchDialog::ShowEntryDetails);
   connect(PopiKopieren, &QAction::triggered, this, &TWBuchDialog::CopyTranslation);
+  connect(PopiTrainieren, &QAction::triggered, this, &TWBuchDialog::UebernehmenButtonClick);
 }
 
 void TWBuchDialog::LoadDialogLanguage(char letter) {

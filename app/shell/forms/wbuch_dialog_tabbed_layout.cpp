@@ -78,8 +78,13 @@ void TWBuchDialog::MakeTabbedLayout(LanguageDictionaries& languages) {
     button->setEnabled(static_cast<bool>(actions_.speakText));
     connect(button, &QPushButton::clicked, this, [this, button] { SoundMMButtonClick(button); });
   }
-  // The trainer take-over is not wired to its tabbed button yet.
-  tabbed_->UebernahmeMMButton->setEnabled(false);
+  // The trainer take-over is offered in this layout only.
+  const bool takeOver = static_cast<bool>(actions_.takeOverSelectedEntry);
+  tabbed_->UebernahmeMMButton->setEnabled(takeOver);
+  PopiTrainieren->setVisible(true);
+  PopiTrainieren->setEnabled(takeOver);
+  connect(tabbed_->UebernahmeMMButton, &QPushButton::clicked, this,
+          &TWBuchDialog::UebernehmenButtonClick);
   setMinimumSize(TWBuchTabbedControls::kMinimumClientWidth,
                  TWBuchTabbedControls::kMinimumClientHeight);
 }

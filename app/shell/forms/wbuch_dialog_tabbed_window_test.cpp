@@ -157,6 +157,29 @@ TEST_F(TabbedWindowTest, EachSoundButtonSpeaksTheColumnBesideIt) {
   EXPECT_EQ(spoken.back().substr(0, 2), "2:");
 }
 
+TEST_F(TabbedWindowTest, TheTakeOverButtonAndPopupItemRunTheTakeOver) {
+  int selectedRow = -2;
+  actions_.takeOverSelectedEntry = [&](TWBuchDialog& window) { selectedRow = window.SelectedRow(); };
+  OpenWindow();
+  EXPECT_TRUE(Tabbed().UebernahmeMMButton->isEnabled());
+  EXPECT_TRUE(window_->PopiTrainieren->isVisible());
+  EXPECT_TRUE(window_->PopiTrainieren->isEnabled());
+  LookUp("Haus");
+  ASSERT_FALSE(ListRows().empty());
+  window_->ErgebnisListe->SetCurrentRow(0);
+  QTest::mouseClick(Tabbed().UebernahmeMMButton, Qt::LeftButton);
+  EXPECT_EQ(selectedRow, 0);
+  selectedRow = -2;
+  window_->PopiTrainieren->trigger();
+  EXPECT_EQ(selectedRow, 0);
+}
+
+TEST_F(TabbedWindowTest, WithoutATakeOverItsCommandsAreDisabled) {
+  OpenWindow();
+  EXPECT_FALSE(Tabbed().UebernahmeMMButton->isEnabled());
+  EXPECT_FALSE(window_->PopiTrainieren->isEnabled());
+}
+
 TEST_F(TabbedWindowTest, LanguageTabOpensItsDictionaryAndKeepsTheSearchText) {
   OpenWindow();
   LookUp("haus");

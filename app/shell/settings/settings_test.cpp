@@ -305,5 +305,15 @@ TEST_F(TrainerTest, TheTrainerExistsWhenItsProgramFileDoes) {
   EXPECT_EQ(trainer->collectionFolder, Path("trainer") + "\\Voc\\");
 }
 
+TEST_F(TrainerTest, ACollectionDirectoryWithoutTheProgramCountsToo) {
+  WriteRegString(kProgramKey, "Vocabulary", Path("cards") + "/", "Program");
+  WriteFile(dir_ / "cards" / "Voc" / "readme.txt", "no list yet");
+  EXPECT_FALSE(FindVocabularyTrainer().has_value());
+  WriteFile(dir_ / "cards" / "Voc" / "inhalt.dbf", "a collection list");
+  std::optional<VocabularyTrainer> trainer = FindVocabularyTrainer();
+  ASSERT_TRUE(trainer.has_value());
+  EXPECT_EQ(trainer->collectionFolder, Path("cards") + "/Voc\\");
+}
+
 }  // namespace
 }  // namespace rure::shell::testing

@@ -15,11 +15,13 @@ std::optional<VocabularyTrainer> FindVocabularyTrainer() {
   if (directory.empty()) return std::nullopt;
   VocabularyTrainer trainer;
   trainer.programFile = directory + "Valdo.exe";
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(platform::ResolvePath(trainer.programFile), error)) {
-    return std::nullopt;
-  }
   trainer.collectionFolder = directory + "Voc\\";
+  std::error_code error;
+  const bool program =
+      std::filesystem::is_regular_file(platform::ResolvePath(trainer.programFile), error);
+  const bool collections = std::filesystem::is_regular_file(
+      platform::ResolvePath(trainer.collectionFolder + "INHALT.DBF"), error);
+  if (!program && !collections) return std::nullopt;
   return trainer;
 }
 

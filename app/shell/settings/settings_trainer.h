@@ -12,9 +12,13 @@ struct VocabularyTrainer {
 };
 
 // `Program` of HKEY_LOCAL_MACHINE\Software\Zarnik\Valdo\Vocabulary names the
-// trainer's directory; the trainer exists when "Valdo.exe" lies there
-// (looked for through the path resolution, so drive letters and letter case
-// are handled). Nothing when the value is empty or the file is missing.
+// trainer's directory. The trainer counts as installed when "Valdo.exe" lies
+// there (the trainer itself, for example run under Wine), or when the
+// directory holds the collection list "Voc\INHALT.DBF" without it (a
+// directory made by rure-collection, whose collections take cards the same
+// way). Files are looked for through the path resolution, so drive letters
+// and letter case are handled. Nothing when the value is empty or neither
+// file is there.
 std::optional<VocabularyTrainer> FindVocabularyTrainer();
 
 }  // namespace rure::shell
