@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr uint16_t kCodeText = 1024;
-constexpr uint16_t kLocateForward = 1;
-constexpr uint16_t kLocateNewCondition = 4;
-constexpr uint16_t kLocateContinue = 8;
 // Filter texts read back through qm_GetFilter fit this buffer: longer ones
 // are refused when set (a query's or an order's text is shorter anyway).
 constexpr size_t kFilterTextSize = 65536;
@@ -34,7 +30,7 @@ int32_t Locate(const char* expression, uint16_t flags) {
   qm::OpenTable table = qm::SelectedTable();
   if (!table) return -1;
   VALUE compiled{}, text{}, found{}, flagValue{};
-  text.type = kCodeText;
+  text.type = kValueCharacter;
   text.data.text = const_cast<char*>(expression != nullptr ? expression : "");
   flagValue.data.i16 = static_cast<int16_t>(flags);
   DBSCOPEINFO info{};
@@ -56,7 +52,7 @@ QM_API int32_t qm_SetFilter(const char* expression) {
     return qm::RaiseError(qm::kErrExpressionLength, nullptr), 0;
   }
   VALUE compiled{}, text{};
-  text.type = kCodeText;
+  text.type = kValueCharacter;
   text.data.text = const_cast<char*>(expression != nullptr ? expression : "");
   DBFILTERINFO info{&compiled, &text};
   return table.driver->Call<kSlot_dbfSetFilter>(table.wa, &info) != 0 ? 1 : 0;
@@ -112,7 +108,7 @@ QM_API int32_t qm_SetRelation(int32_t childArea, const char* expression) {
   WORKAREA* child = qm::WorkAreaOf(childArea);
   if (child == nullptr || child == table.wa) return qm::RaiseError(qm::kErrChildArea, nullptr), 0;
   VALUE compiled{}, text{};
-  text.type = kCodeText;
+  text.type = kValueCharacter;
   text.data.text = const_cast<char*>(expression != nullptr ? expression : "");
   DBRELINFO info{&compiled, &text, table.wa, child, nullptr};
   if (table.driver->Call<kSlot_dbfSetRel>(table.wa, &info) == 0) return 0;

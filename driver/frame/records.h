@@ -207,6 +207,13 @@ struct DBSCOPE {
   const char* bottom;  // 4: or null
 };
 
+// Flags of a locate, in the 16-bit data field of DBSCOPEINFO::flags.
+enum LocateFlag : uint16_t {
+  kLocateForward = 1,       // search toward the bottom (else toward the top)
+  kLocateNewCondition = 4,  // compile the condition text given
+  kLocateContinue = 8,      // skip one record before the first test
+};
+
 struct DBSCOPEINFO {
   VALUE* compiled;         // 0: receives the compiled handle
   VALUE* condition;        // 4: data holds the condition text

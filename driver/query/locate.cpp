@@ -11,10 +11,6 @@
 namespace qrd::query {
 namespace {
 
-constexpr uint16_t kLocateForward = 1;
-constexpr uint16_t kLocateNewCondition = 4;
-constexpr uint16_t kLocateContinue = 8;
-
 // Back to the record the search started from (the phantom record included).
 void ReturnTo(WORKAREA* wa, uint32_t recno) { dbfGo(wa, recno); }
 
