@@ -9,6 +9,8 @@
 #include "app/cli/lookup_arguments.h"
 #include "app/cli/lookup_program.h"
 #include "app/cli/speak_arguments.h"
+#include "app/cli/take_over_arguments.h"
+#include "app/cli/take_over_program.h"
 #include "tables/engine_binding.h"
 #include "tables/fatal_exit.h"
 
@@ -34,15 +36,30 @@ int RunCommandLineLookup(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const LookupArguments arguments = ParseLookupArguments(args);
   if (!arguments.error.empty()) {
-    std::cerr << "rureredaded: " << arguments.error << "\n" << kLookupUsage << kSpeakUsage;
+    std::cerr << "rureredaded: " << arguments.error << "\n" << kLookupUsage << kSpeakUsage << kTakeOverUsage;
     return kCannotLookUp;
   }
   if (arguments.mode == LookupMode::kHelp) {
-    std::cout << kLookupUsage << kSpeakUsage;
+    std::cout << kLookupUsage << kSpeakUsage << kTakeOverUsage;
     return kRowsFound;
   }
   if (!BindTableEngine()) return kCannotLookUp;
   return RunLookup(arguments, std::cout, std::cerr, isatty(STDOUT_FILENO) == 1);
+}
+
+int RunCommandLineTakeOver(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const TakeOverArguments arguments = ParseTakeOverArguments(args);
+  if (arguments.help) {
+    std::cout << kTakeOverUsage;
+    return kCardWritten;
+  }
+  if (!arguments.error.empty()) {
+    std::cerr << "rureredaded: " << arguments.error << "\n" << kTakeOverUsage;
+    return kTakeOverCannotRun;
+  }
+  if (!BindTableEngine()) return kTakeOverCannotRun;
+  return RunTakeOver(arguments, std::cout, std::cerr);
 }
 
 }  // namespace rure::cli

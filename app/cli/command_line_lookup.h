@@ -9,6 +9,10 @@ namespace rure::cli {
 // Returns the exit status (lookup_program.h).
 int RunCommandLineLookup(int argc, char** argv);
 
+// The same for a take-over (WantsTakeOver, take_over_arguments.h); returns
+// its exit status.
+int RunCommandLineTakeOver(int argc, char** argv);
+
 // Binds the table engine; an engine that cannot be loaded is reported on
 // standard error. Errors of the engine then come back as results.
 bool BindTableEngine();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/installed_dictionary_fixture.h"
 #include "engine/qrd60.h"
 #include "platform/registry_store.h"
 #include "platform/test_scratch.h"
@@ -20,61 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::testing::WriteFile;
+using testing::Output;
 
 constexpr char kSettingsKey[] = "Software\\Zarnik\\Valdo\\Dictionary";
 
-// Lines in the form of trans-de-en (UTF-8), written for these tests.
-constexpr char kTransSample[] =
-    "# German :: English\n"
-    "Haus {n} | H\xC3\xA4user {pl} | ein Haus bauen :: house | houses | to build a house\n"
-    "Haus {n}; Zuhause {n} :: home\n"
-    "Hausboot {n} :: houseboat\n"
-    "laufen {vi} :: to run; to walk\n"
-    "Lauf {m} :: run; course\n"
-    "Spa\xC3\x9F {m} :: fun\n"
-    "\xC3\x84tsch! {interj} :: Nyah nyah!\n"
-    "T\xC3\xBCr {f}; Pforte {f} :: door; gate\n";
-
-// A FreeDict Latin-German dictionary in dictd form (the text file may be
-// stored uncompressed).
-constexpr char kLatinIndex[] = "puella\tA\to\n";  // offset 0, length 40
-constexpr char kLatinText[] = "puella /p\xCA\x8A\xCB\x88\xC9\x9Blla/ <n, sg, f>\nM\xC3\xA4" "dchen\n";
-
-struct Output {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Dictionaries installed by the dictionary builder into a directory of the
-// test, registered in a registry file of the test, as set-up does.
-class LookupProgramTest : public ::testing::Test {
+class LookupProgramTest : public testing::InstalledDictionaryTest {
  protected:
-  void SetUp() override {
-    dir_ = platform::testing::FreshTestDirectory();
-    registry_ = std::make_unique<platform::testing::ScopedRegistryFile>(dir_ / "registry.reg");
-    ASSERT_TRUE(orrery::BindEngineStrictly());
-    qm_ErrorLevel(0);
-  }
-  void TearDown() override {
-    qm_CloseAll();
-    registry_.reset();
-  }
-
-  void Install(bool withLatin = false) {
-    WriteFile(dir_ / "share/trans/de-en", kTransSample);
-    if (withLatin) {
-      WriteFile(dir_ / "share/dictd/freedict-lat-deu.index", kLatinIndex);
-      WriteFile(dir_ / "share/dictd/freedict-lat-deu.dict.dz", kLatinText);
-    }
-    dictbuild::InstallOptions options;
-    options.dataDir = (dir_ / "dictionaries").string();
-    options.programDir = (dir_ / "program").string();
-    options.shareDir = (dir_ / "share").string();
-    std::ostringstream log;
-    ASSERT_EQ(dictbuild::InstallDictionaries(options, platform::Registry(), log), 0) << log.str();
-  }
-
   Output Lookup(std::vector<std::string> args) {
     args.insert(args.begin(), "--lookup");
     return Start(args);
@@ -86,9 +38,6 @@ class LookupProgramTest : public ::testing::Test {
     const int status = RunLookup(arguments, out, err);
     return {status, out.str(), err.str()};
   }
-
-  fs::path dir_;
-  std::unique_ptr<platform::testing::ScopedRegistryFile> registry_;
 };
 
 TEST_F(LookupProgramTest, PrintsTheRowsAndHitCountOfTheFullLookup) {

@@ -1,6 +1,6 @@
 // rureredaded: the dictionary. With terminal options (--lookup, --reverse,
 // --help, see lookup_arguments.h; --fetch-info, see fetch_info_command.h;
-// --speak, see speak_arguments.h) it
+// --speak, see speak_arguments.h; --take-over, see take_over_arguments.h) it
 // answers on the terminal without loading Qt; otherwise it loads the window
 // program and runs it.
 #include <string>
@@ -11,6 +11,7 @@
 #include "app/cli/lookup_arguments.h"
 #include "app/cli/program_library.h"
 #include "app/cli/speak_arguments.h"
+#include "app/cli/take_over_arguments.h"
 #include "app/cli/window_program.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         rure::cli::kSpeakLibraryName, rure::cli::kSpeakEntryName,
         "speech output cannot be loaded", rure::cli::kSpeakCannotStart, argc, argv);
   }
+  if (rure::cli::WantsTakeOver(arguments)) return rure::cli::RunCommandLineTakeOver(argc, argv);
   if (rure::cli::WantsCommandLineLookup(arguments)) {
     return rure::cli::RunCommandLineLookup(argc, argv);
   }
