@@ -79,7 +79,7 @@ TEST_F(TakeOverDialogsTest, ChoosingACollectionAndANewLessonWritesTheCard) {
       tree->setCurrentItem(Find(tree, "Englisch 1"));
       EXPECT_EQ(choice->LektionenBox->count(), 2);
       EXPECT_EQ(choice->LektionenBox->currentRow(), 0);
-      choice->NeuButtonClick();
+      QTest::mouseClick(choice->NeuButton, Qt::LeftButton);
       EXPECT_EQ(choice->LektionenBox->count(), 3);
       EXPECT_EQ(choice->LektionenBox->currentItem()->text(), "Zoll");
       choice->OkButtonClick();

@@ -48,6 +48,7 @@ TLekNameDialog::TLekNameDialog(QWidget* parent)
   NameEdit->setGeometry(12, 48, 296, 22);
   NameEdit->setMaxLength(static_cast<int>(kLessonNameLength));
   connect(buttonbox, &toolkit::TButtonBar::leftClicked, this, &TLekNameDialog::OkButtonClick);
+  buttonbox->LeftButton()->setDefault(true);
   connect(buttonbox, &toolkit::TButtonBar::rightClicked, this, &QDialog::reject);
 }
 
@@ -137,6 +138,10 @@ TVerschiebenDialog::TVerschiebenDialog(CollectionChoice& choice, QWidget* parent
 
   OkButton = buttonbox->LeftButton();
   AbbrechenButton = buttonbox->RightButton();
+  // Enter is OK wherever the focus is; the new-lesson button needs a click
+  // or its access key.
+  NeuButton->setAutoDefault(false);
+  OkButton->setDefault(true);
   connect(buttonbox, &toolkit::TButtonBar::leftClicked, this, &TVerschiebenDialog::OkButtonClick);
   connect(buttonbox, &toolkit::TButtonBar::rightClicked, this, &QDialog::reject);
   connect(NeuButton, &QPushButton::clicked, this, &TVerschiebenDialog::NeuButtonClick);
