@@ -40,11 +40,12 @@ std::string MessageText(int32_t code, const char* detail) {
   const char* loadFailure = LoadFailureText(code);
   std::string message =
       loadFailure != nullptr ? loadFailure : TableText(static_cast<uint32_t>(code), true);
-  auto place = message.find("%s");
-  if (place != std::string::npos) {
-    message.replace(place, 2, detail != nullptr ? detail : "");
-  }
-  return message;
+  const size_t place = message.find("%s");
+  if (place == std::string::npos) return message;
+  std::string filled = message.substr(0, place);
+  filled += detail != nullptr ? detail : "";
+  filled += message.substr(place + 2);
+  return filled;
 }
 
 void Show(int32_t code, const std::string& text) {

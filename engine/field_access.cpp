@@ -49,7 +49,8 @@ bool FieldText(const NamedField& field, std::string* text) {
   while (character && !stored.empty() && stored.back() == '\0') stored.pop_back();
   switch (field.info->type) {
     case 'L':
-      *text = stored.empty() || IsBlank(stored[0]) ? "" : IsTrue(stored[0]) ? "T" : "F";
+      text->clear();
+      if (!stored.empty() && !IsBlank(stored[0])) text->push_back(IsTrue(stored[0]) ? 'T' : 'F');
       return true;
     case 'N': case 'F': case 'V':
       *text = Trimmed(stored, true);

@@ -192,7 +192,9 @@ void GetDate(WORKAREA* wa, const Layout& layout, VALUE* value) {
   bool valid = LoadShortDate(layout.bytes, &year, &month, &day);
   char text[kDateTextLength + 1];
   if (valid) {
-    std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
+    // A valid date has a four-digit year; the remainders tell the compiler so.
+    std::snprintf(text, sizeof text, "%04u%02u%02u", static_cast<unsigned>(year) % 10000u,
+                  static_cast<unsigned>(month) % 100u, static_cast<unsigned>(day) % 100u);
   } else {
     std::memset(text, ' ', kDateTextLength);
     text[kDateTextLength] = '\0';

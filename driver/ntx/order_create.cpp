@@ -60,7 +60,9 @@ OrderState* PrepareBuildOrder(WORKAREA* wa, dbf::TableState& table, const DBORDE
   if (order == nullptr) return nullptr;
   const char* forText = info.condition != nullptr ? info.condition->forText : nullptr;
   const bool hasFor = forText != nullptr && forText[0] != '\0';
-  std::strncpy(order->path, path, kOrderPathCapacity - 1);
+  const size_t pathLength = strnlen(path, kOrderPathCapacity - 1);
+  std::memcpy(order->path, path, pathLength);
+  order->path[pathLength] = '\0';
   TagNameOf(path, order->tagName);
   order->file = file;
   order->area = wa;
