@@ -62,10 +62,6 @@ Driver* Driver::Get() {
   return g_driver;
 }
 
-void* Driver::Export(const char* name) const {
-  return platform::GetProcAddress(library_, name);
-}
-
 const char* Driver::String(uint32_t id) const {
   return platform::LoadModuleString(library_, id);
 }

@@ -27,10 +27,6 @@ class Driver {
   // A text of the driver's string table, or null.
   const char* String(uint32_t id) const;
 
-  // An entry point the driver library exports beyond its function table,
-  // or null when this driver has none of that name.
-  void* Export(const char* name) const;
-
  private:
   Driver(void* library, FuncAddr* table) : library_(library), table_(table) {}
 

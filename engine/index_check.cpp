@@ -1,11 +1,12 @@
 // qm_IndexCheck: a full check of an index file against the selected table,
-// done by the driver's order checker (its export "dbfOrderCheck", which
-// checks the current order's tree as stored and its entries against the
-// table's records).
+// done by the driver's order checker (dbfOrderInfo item kOrderInfoCheck,
+// which checks the current order's tree as stored and its entries against
+// the table's records).
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "driver/frame/order_check_item.h"
 #include "engine/driver_loader.h"
 #include "engine/errors.h"
 #include "engine/orders.h"
@@ -13,26 +14,10 @@
 #include "engine/task_context.h"
 #include "engine/work_areas.h"
 
-namespace qm {
-namespace {
-
-constexpr const char* kCheckExport = "dbfOrderCheck";
-constexpr int32_t kReportSize = 4096;
-
-// (work area, report buffer, its size): 1 sound, 0 a problem (described in
-// the report) or a failure (an error raised, the report empty).
-using OrderCheckFn = uint16_t(QRD_CALL*)(WORKAREA*, char*, int32_t);
-
-}  // namespace
-}  // namespace qm
-
 QM_API int32_t qm_IndexCheck(const char* file, char* buffer, int32_t size) {
   using namespace qm;
   OpenTable table = SelectedTable();
   if (!table) return -1;
-  auto check = reinterpret_cast<OrderCheckFn>(table.driver->Export(kCheckExport));
-  if (check == nullptr) return RaiseError(kErrUnsupported, "qm_IndexCheck"), -1;
-
   const int area = SelectedArea();
   AreaRecord* record = RecordOf(area);
   const size_t openBefore = record->orders.size();
@@ -42,10 +27,16 @@ QM_API int32_t qm_IndexCheck(const char* file, char* buffer, int32_t size) {
   if (number == 0) return -1;
   const bool openedHere = record->orders.size() > openBefore;
 
-  char report[kReportSize] = {};
+  char report[kOrderCheckReportSize] = {};
   const uint64_t errorsBefore = ErrorCount();
-  const bool sound = check(table.wa, report, kReportSize) != 0;
-  const bool failed = !sound && ErrorCount() != errorsBefore;
+  const bool sound =
+      table.driver->Call<kSlot_dbfOrderInfo>(table.wa, kOrderInfoCheck, report) != 0;
+  bool failed = !sound && ErrorCount() != errorsBefore;
+  // A driver without the check answers the item with 0 and no report.
+  if (!sound && !failed && report[0] == '\0') {
+    RaiseError(kErrUnsupported, "qm_IndexCheck");
+    failed = true;
+  }
 
   // Leave the table as it was: the order closed again when it was opened
   // for the check, the previous order current, the same record.

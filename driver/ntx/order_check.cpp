@@ -1,7 +1,5 @@
-// dbfOrderCheck: a full check of the current order, for diagnostic tools. It
-// is an export of the library beside the function table (the engine finds it
-// by name): it writes the order's changed pages, walks its tree as stored and
-// compares the entries with the table's records, then reports in one line.
+// The full check of the current order behind dbfOrderInfo item
+// kOrderInfoCheck (driver/frame/order_check_item.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,8 +10,10 @@
 #include "driver/frame/exports.h"
 #include "driver/frame/preparation.h"
 #include "driver/ntx/invariant_check.h"
+#include "driver/ntx/order_check.h"
 #include "driver/ntx/order_sync.h"
 
+namespace qrd::ntx {
 namespace {
 
 void CopyReport(const std::string& text, char* report, int32_t size) {
@@ -25,9 +25,7 @@ void CopyReport(const std::string& text, char* report, int32_t size) {
 
 }  // namespace
 
-// Returns 1 when the order is sound, 0 when a problem was found (described in
-// the report) or after raising an error (5700 without a current order).
-QRD_EXPORT uint16_t QRD_CALL dbfOrderCheck(WORKAREA* wa, char* report, int32_t size) {
+uint16_t CheckCurrentOrder(WORKAREA* wa, char* report, int32_t size) {
   CopyReport("", report, size);
   if (!qrd::Prepare(wa, "RC")) return 0;
   qrd::dbf::TableState* state = qrd::dbf::StateOf(wa);
@@ -55,3 +53,5 @@ QRD_EXPORT uint16_t QRD_CALL dbfOrderCheck(WORKAREA* wa, char* report, int32_t s
   CopyReport(text, report, size);
   return 1;
 }
+
+}  // namespace qrd::ntx

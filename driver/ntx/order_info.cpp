@@ -1,5 +1,6 @@
 // dbfOrderInfo items 1 to 19: facts about the current order (or, for the
-// file path and tag name, about an order chosen by number).
+// file path and tag name, about an order chosen by number); item
+// kOrderInfoCheck checks the current order (driver/frame/order_check_item.h).
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -8,9 +9,11 @@
 #include "driver/dbf/table_state.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
+#include "driver/frame/order_check_item.h"
 #include "driver/frame/preparation.h"
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/ntx_header.h"
+#include "driver/ntx/order_check.h"
 #include "driver/ntx/order_list.h"
 #include "driver/ntx/order_position.h"
 #include "driver/ntx/order_sync.h"
@@ -94,6 +97,9 @@ QRD_EXPORT uint16_t QRD_CALL dbfOrderInfo(WORKAREA* wa, uint16_t item, void* res
   qrd::dbf::TableState* state = qrd::dbf::StateOf(wa);
   if (state == nullptr) return 0;
   if (item >= 91) return qrd::query::SavedBitmapInfo(*state, item, result);
+  if (item == kOrderInfoCheck) {
+    return CheckCurrentOrder(wa, static_cast<char*>(result), kOrderCheckReportSize);
+  }
   OrderState* order = CurrentOrder(*state);
   if (order == nullptr && item != kTagName) return 0;
   char* text = static_cast<char*>(result);
