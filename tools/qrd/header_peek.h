@@ -10,8 +10,8 @@ namespace qrd {
 
 std::optional<uint8_t> ReadVersionByte(const std::string& path);
 
-// What a version byte says: "dBASE III, no memo", "with memo file",
-// "encrypted" and so on.
+// What a version byte says: "no memo file", "with memo file",
+// "encrypted, with memo file" and so on.
 std::string DescribeVersionByte(uint8_t version);
 
 }  // namespace qrd
