@@ -12,10 +12,4 @@
 
 QRD_REFUSE(dbfTrans, WORKAREA*, DBTRANSINFO*)
 QRD_REFUSE(dbfTransRec, WORKAREA*, DBTRANSINFO*)
-QRD_REFUSE(dbfFilterAlias, WORKAREA*, DBFILTERALIAS*)
-QRD_REFUSE(dbfFilterDlg, WORKAREA*, void*, char*)
 
-// The filter builder's window procedures: no dialog exists yet, so every
-// message is left unhandled.
-QRD_EXPORT intptr_t QRD_CALL BuildFilterDialog(void*, uint32_t, uintptr_t, intptr_t) { return 0; }
-QRD_EXPORT intptr_t QRD_CALL StatusBarWndProc(void*, uint32_t, uintptr_t, intptr_t) { return 0; }
