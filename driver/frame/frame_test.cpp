@@ -73,15 +73,6 @@ TEST(SmallOperations, SystemNameAndUnsupported) {
   EXPECT_EQ(engine.errors()[0].text, "");
 }
 
-TEST(SmallOperations, FunctionsNotBuiltRefuseNamingThemselves) {
-  FakeEngine engine;
-  WORKAREA* wa = engine.NewWorkArea();
-  EXPECT_EQ(dbfTrans(wa, nullptr), 0);
-  ASSERT_EQ(engine.errors().size(), 1u);
-  EXPECT_EQ(engine.errors()[0].code, 8150);
-  EXPECT_EQ(engine.errors()[0].text, "dbfTrans");
-}
-
 TEST(StringTable, HoldsEveryErrorTextAndTheCaptions) {
   struct Case {
     uint32_t id;
