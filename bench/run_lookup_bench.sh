@@ -9,9 +9,12 @@
 #     started here on a free loopback port and stopped at the end.
 # The words: 10,000 German headwords drawn from the text file and 1,000
 # made-up words that it does not hold (fixed seed). The commands run for an
-# evenly spread sample of the same words (QRD_BENCH_COMMAND_WORDS, default
-# 1,000; 0 for all), since each of them starts a process. Also reported: the
-# time to build the dictionary and its size on disk.
+# evenly spread sample of the headwords (hits) and of the made-up words
+# (misses), QRD_BENCH_COMMAND_WORDS of each (default 300; 0 for all), since
+# each of them starts a process; the three commands take turns word by word. Reported as
+# p50/p99 per command and as the ratio of our time over dict's and grep's
+# for hits and misses apart. Also reported: the time to build the dictionary
+# and its size on disk.
 # Usage: run_lookup_bench.sh [BUILD_DIR]   (default: build/ of the repository;
 #        it needs the targets lookup_bench, rureredaded and rure-dictbuild,
 #        best in a RelWithDebInfo or Release build)
@@ -80,7 +83,7 @@ dictd_program=$(command -v dictd || echo /usr/sbin/dictd)
 dictd_pid=$!
 
 /usr/bin/python3 - "$build" "$work" "$source" "$port" "$start" "$stop" \
-  "${QRD_BENCH_COMMAND_WORDS:-1000}" <<'PY'
+  "${QRD_BENCH_COMMAND_WORDS:-300}" <<'PY'
 import json
 import os
 import random
@@ -125,29 +128,32 @@ ours = json.loads(subprocess.run(
     [os.path.join(build, 'bin', 'lookup_bench'), os.path.join(work, 'words.txt'),
      os.path.join(work, 'misses.txt')], check=True, capture_output=True, text=True).stdout)
 
-everything = words + misses
-if command_words <= 0 or command_words >= len(everything):
-    sample = everything
-else:
-    step = len(everything) / command_words
-    sample = [everything[int(i * step)] for i in range(command_words)]
+def spread(items, count):
+    """An evenly spread sample of count items (all of them for 0)."""
+    if count <= 0 or count >= len(items):
+        return list(items)
+    step = len(items) / count
+    return [items[int(i * step)] for i in range(count)]
+
+# The commands run for hits (headwords) and misses (made-up words) apart:
+# a miss is where a text-file search reads everything.
+hit_sample = spread(words, command_words)
+miss_sample = spread(misses, command_words)
 
 def percentile(values, fraction):
     values = sorted(values)
     rank = max(1, min(len(values), int(fraction * len(values) + 0.999999)))
     return values[rank - 1]
 
-def time_commands(name, make_command):
-    print('timing %d commands: %s ...' % (len(sample), name), file=sys.stderr)
-    times = []
-    for word in sample:
-        command = make_command(word)
-        begin = time.perf_counter()
-        # The output is read through a pipe, as a user of the command would.
-        subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        times.append((time.perf_counter() - begin) * 1e6)
+def summary(times):
     return {'count': len(times), 'p50_us': percentile(times, 0.5),
             'p99_us': percentile(times, 0.99)}
+
+def run_timed(command):
+    begin = time.perf_counter()
+    # The output is read through a pipe, as a user of the command would.
+    subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return (time.perf_counter() - begin) * 1e6
 
 def basic_regex(word):
     return re.sub(r'([.\[\]\\*^$])', r'\\\1', word)
@@ -159,11 +165,25 @@ for _ in range(100):
     except OSError:
         time.sleep(0.05)
 
-command = time_commands('rureredaded --lookup',
-                        lambda w: [os.path.join(build, 'bin', 'rureredaded'), '--lookup', w])
-grep = time_commands('grep -i', lambda w: ['grep', '-i', '-e', '^' + basic_regex(w), source])
-dict_ = time_commands('dict (dictd)', lambda w: ['dict', '-h', '127.0.0.1', '-p', str(port),
-                                                 '-d', 'fd-deu-eng', w])
+commands = {
+    'rureredaded': lambda w: [os.path.join(build, 'bin', 'rureredaded'), '--lookup', w],
+    'grep': lambda w: ['grep', '-i', '-e', '^' + basic_regex(w), source],
+    'dict': lambda w: ['dict', '-h', '127.0.0.1', '-p', str(port), '-d', 'fd-deu-eng', w],
+}
+# The three commands take turns word by word, so that a change in the
+# machine's load falls on all of them alike.
+timed = {}
+for kind, sample in (('hit', hit_sample), ('miss', miss_sample)):
+    print('timing %d words (%ss) with %s ...' % (len(sample), kind, ', '.join(commands)),
+          file=sys.stderr)
+    times = {name: [] for name in commands}
+    for word in sample:
+        for name, make in commands.items():
+            times[name].append(run_timed(make(word)))
+    for name in commands:
+        timed[(name, kind)] = summary(times[name])
+grep = timed[('grep', 'hit')]
+dict_ = timed[('dict', 'hit')]
 
 sizes = {name: os.path.getsize(os.path.join(table_dir, name)) for name in os.listdir(table_dir)
          if name.upper().endswith(('.DBF', '.NTX'))}
@@ -175,8 +195,11 @@ print('dictionary build: %.1f s, %d records; on disk %.1f MB (%s)' % (
 print()
 print('%-34s %7s %10s %10s' % ('per lookup', 'count', 'p50 ms', 'p99 ms'))
 rows = [('StartLookup, words', ours['words']), ('StartLookup, misses', ours['misses']),
-        ('StartLookup, all', ours['all']), ('rureredaded --lookup (command)', command),
-        ('grep -i over the text file', grep), ('dict + dictd (FreeDict)', dict_)]
+        ('StartLookup, all', ours['all'])]
+for kind in ('hit', 'miss'):
+    rows += [('rureredaded --lookup, %s' % kind, timed[('rureredaded', kind)]),
+             ('grep -i over the text file, %s' % kind, timed[('grep', kind)]),
+             ('dict + dictd (FreeDict), %s' % kind, timed[('dict', kind)])]
 for name, row in rows:
     print('%-34s %7d %10.3f %10.3f' % (name, row['count'], row['p50_us'] / 1000,
                                        row['p99_us'] / 1000))
@@ -186,10 +209,14 @@ print('grep / StartLookup:             p50 %6.0fx   p99 %6.0fx   (aim: p50 at le
     grep['p50_us'] / base['p50_us'], grep['p99_us'] / base['p99_us']))
 print('dict / StartLookup:             p50 %6.0fx   p99 %6.0fx' % (
     dict_['p50_us'] / base['p50_us'], dict_['p99_us'] / base['p99_us']))
-print('grep / rureredaded command:     p50 %6.1fx   p99 %6.1fx' % (
-    grep['p50_us'] / command['p50_us'], grep['p99_us'] / command['p99_us']))
-print('dict / rureredaded command:     p50 %6.1fx   p99 %6.1fx' % (
-    dict_['p50_us'] / command['p50_us'], dict_['p99_us'] / command['p99_us']))
+print('whole command, rureredaded time over the other\'s (below 1.0: we are faster):')
+for kind in ('hit', 'miss'):
+    ours_command = timed[('rureredaded', kind)]
+    for other in ('dict', 'grep'):
+        theirs = timed[(other, kind)]
+        print('  rureredaded / %-5s %-4s      p50 %6.2f    p99 %6.2f' % (
+            other, kind, ours_command['p50_us'] / theirs['p50_us'],
+            ours_command['p99_us'] / theirs['p99_us']))
 print('rows found: %d; lookups without rows: %d' % (ours['rows_found'],
                                                    ours['lookups_without_rows']))
 PY

@@ -183,7 +183,7 @@ int RunWindowProgram(int argc, char** argv) {
   }
   actions.showHelpTopic = [helpFolder](int topic) {
     const std::filesystem::path page = shell::HelpPagePath(helpFolder, topic);
-    if (!page.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
+    if (!page.empty()) shell::OpenTarget(QUrl::fromLocalFile(QString::fromStdString(page)));
   };
   actions.saveSettings = [&] {
     shell::SaveSettings(settings, dictionaries, shell::RunningProgramFile());

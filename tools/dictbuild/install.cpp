@@ -68,6 +68,15 @@ void RegisterDictionary(platform::RegistryStore& registry, const CatalogEntry& e
   registry.WriteText(key, "Dictionary", tablePath);
   registry.WriteText(key, "TextM", kMotherLanguageName);
   registry.WriteText(key, "TextF", entry.textForeign);
+  // The Debian package the table comes from: the about box credits it with
+  // the licences of its copyright file.
+  if (const CatalogSource* source = AvailableSource(entry)) {
+    const std::string package =
+        source->kind == SourceKind::kTrans
+            ? std::string("trans-") + fs::path(source->input).filename().string()
+            : "dict-" + fs::path(source->input).stem().string();
+    registry.WriteText(key, "Package", package);
+  }
 }
 
 int InstallDictionaries(const InstallOptions& options, platform::RegistryStore& registry,

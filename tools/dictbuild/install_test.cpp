@@ -69,10 +69,12 @@ TEST_F(InstallTest, BuildsTheAvailableDictionariesAndRegistersThem) {
   EXPECT_EQ(Text(*registry_, english, "Dictionary"), (dir_ / "data/Englisch/DEUENG.DBF").string());
   EXPECT_EQ(Text(*registry_, english, "TextM"), "Deutsch");
   EXPECT_EQ(Text(*registry_, english, "TextF"), "Englisch");
+  EXPECT_EQ(Text(*registry_, english, "Package"), "trans-de-en");
   const std::string latin = settings + "\\Latein";
   const std::string latinTable = Text(*registry_, latin, "Dictionary");
   EXPECT_EQ(latinTable, (dir_ / "data/Latein/LATDEU.DBF").string());
   EXPECT_EQ(Text(*registry_, latin, "TextF"), "Latein");
+  EXPECT_EQ(Text(*registry_, latin, "Package"), "dict-freedict-lat-deu");
   EXPECT_EQ(lookup::DictionaryKindOf(latinTable), lookup::DictionaryKind::kLatin);
   EXPECT_NE(log.find("Franzoesisch: source not installed, skipped"), std::string::npos) << log;
 

@@ -1,14 +1,18 @@
 #include "app/shell/forms/meldung_dialog.h"
 
+#include <QDesktopServices>
 #include <QKeyEvent>
 
 #include "app/shell/forms/modal_dialogs.h"
+#include "app/shell/texts/format_text.h"
 #include "app/toolkit/ansi_text.h"
 
 namespace rure::shell {
 namespace {
 
 constexpr int kTextTop = 36;
+// "No program is set up to open this. Please open it yourself: <address>"
+constexpr int kNoHandlerText = 98210;
 constexpr int kTextMargin = 12;
 
 // A carriage return (from "&$") breaks the line in a label.
@@ -75,6 +79,15 @@ int Meldungsfenster(const std::string& text, const std::string& caption, int lin
 
 int ShowMessage(int captionNumber, const std::string& text, int lines, bool centred) {
   return Meldungsfenster(text, Forms().LookupText(captionNumber), lines, centred, false);
+}
+
+bool OpenTarget(const QUrl& target) {
+  if (QDesktopServices::openUrl(target)) return true;
+  const QString shown = target.isLocalFile() ? target.toLocalFile() : target.toString();
+  const std::string text =
+      ExpandPlaceholders(Forms().LookupText(kNoHandlerText), {toolkit::ToAnsi(shown)});
+  ShowMessage(kProblemCaptionNumber, text, 3, false);
+  return false;
 }
 
 }  // namespace rure::shell

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QUrl>
 #include <string>
 
 #include "app/shell/forms/own_fenster.h"
@@ -52,5 +53,10 @@ int Meldungsfenster(const std::string& text, const std::string& caption, int lin
 // A notice or a problem by caption text number (kNoticeCaptionNumber,
 // kProblemCaptionNumber), OK only.
 int ShowMessage(int captionNumber, const std::string& text, int lines, bool centred);
+
+// Opens a web address or a file with the desktop's handler. When the desktop
+// has none, a problem notice names the address or path, so that the user
+// can open it by hand. True when the desktop took it.
+bool OpenTarget(const QUrl& target);
 
 }  // namespace rure::shell

@@ -1,6 +1,7 @@
 #include "app/shell/forms/wbauswahl_dialog.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include "app/lookup/dictionary_kind.h"
 #include "app/shell/forms/modal_dialogs.h"
@@ -44,6 +45,25 @@ void TWBAuswahlDialog::Prepare(const DictionaryList& list) {
   }
   WBListbox->setCurrentRow(list.Holds(list.currentIndex) ? list.currentIndex : -1);
   WBListbox->setFocus();
+  FitListToRows();
+}
+
+void TWBAuswahlDialog::FitListToRows() {
+  // Every row shows, up to the height of the screen; the dialog is never
+  // smaller than its designed size.
+  const int rows = WBListbox->count();
+  const int rowHeight = rows > 0 ? WBListbox->sizeHintForRow(0) : 0;
+  const int frame = 2 * WBListbox->frameWidth();
+  int listHeight = qMax(kClientHeight - 48 - toolkit::TButtonBar::kHeight - 12,
+                        rows * rowHeight + frame);
+  const int chrome = 48 + toolkit::TButtonBar::kHeight + 12;
+  if (const QScreen* screen = this->screen()) {
+    listHeight = qMin(listHeight, screen->availableGeometry().height() - chrome);
+  }
+  const int width = qMax(kClientWidth, WBListbox->sizeHintForColumn(0) + frame + 24 + 4);
+  setFixedSize(width, listHeight + chrome);
+  InstallierteLabel->setGeometry(12, 30, width - 24, 16);
+  WBListbox->setGeometry(12, 48, width - 24, listHeight);
 }
 
 int TWBAuswahlDialog::ChosenRow() const {

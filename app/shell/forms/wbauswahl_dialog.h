@@ -33,6 +33,10 @@ class TWBAuswahlDialog : public TOwnFenster {
 
   QLabel* InstallierteLabel;
   QListWidget* WBListbox;
+
+ private:
+  // The list as high as its rows (up to the screen), the dialog around it.
+  void FitListToRows();
 };
 
 // Everything a switch opens the dictionary into; it all outlives the

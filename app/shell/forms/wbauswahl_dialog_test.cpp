@@ -103,6 +103,23 @@ TEST_F(SwitchDictionaryTest, TheDialogListsTheDictionariesWithTheCurrentOneSelec
   EXPECT_EQ(dialog.ChosenRow(), -1);
 }
 
+TEST_F(SwitchDictionaryTest, AllSevenDictionariesShowWithoutScrolling) {
+  DictionaryList seven;
+  for (const char* language : {"Englisch", "Franz\xF6sisch", "Italienisch", "Spanisch",
+                               "Schwedisch", "Niederl\xE4ndisch", "Latein"}) {
+    seven.entries.push_back(std::string("x|Deutsch|") + language);
+  }
+  TWBAuswahlDialog dialog;
+  dialog.Prepare(seven);
+  dialog.show();
+  QListWidget& list = *dialog.WBListbox;
+  ASSERT_EQ(list.count(), 7);
+  // The last row lies whole inside the list, and the dialog holds the list.
+  EXPECT_LE(list.visualItemRect(list.item(6)).bottom(), list.viewport()->height() - 1);
+  EXPECT_LE(list.geometry().bottom(), dialog.height() - toolkit::TButtonBar::kHeight);
+  EXPECT_GE(dialog.height(), TWBAuswahlDialog::kClientHeight);
+}
+
 TEST_F(SwitchDictionaryTest, TheSearchTextIsLookedUpAgainInTheNewDictionary) {
   LookUp("Haus");
   ASSERT_EQ(List().Count(), 2);

@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "app/lookup/start_lookup.h"
+#include "app/lookup/word_types.h"
 #include "app/shell/settings/dictionary_discovery.h"
 #include "app/shell/forms/enter_key_filter.h"
 #include "app/shell/forms/form_environment.h"
@@ -81,8 +82,8 @@ TWBuchDialog::TWBuchDialog(const MainWindowContext& context, MainWindowActions a
   ErgebnisListe->SetRowFont(QFont(toolkit::FromAnsi(settings_.fontName), settings_.fontSize));
   DictionaryChanged();
   // The widths of the start; every later layout pass splits evenly.
-  const int measure = ErgebnisListe->TextWidth(QString::fromLatin1(kWordTypeMeasureText));
-  const ResultColumnWidths widths = StartupColumnWidths(ErgebnisListe->ListWidth(), measure);
+  const ResultColumnWidths widths =
+      StartupColumnWidths(ErgebnisListe->ListWidth(), WordTypeColumnMeasure());
   ErgebnisListe->SetSectionWidth(0, widths.headword);
   ErgebnisListe->SetSectionWidth(1, widths.translations);
   ErgebnisListe->SetSectionWidth(2, widths.wordType);
@@ -105,7 +106,8 @@ void TWBuchDialog::MakeControls() {
   SuchRegister->setObjectName(QStringLiteral("SuchRegister"));
   SuchRegister->addTab(QString());  // Eingabe1: search side 1
   SuchRegister->addTab(QString());  // Eingabe2: search side 2
-  SuchRegister->setStyleSheet(QStringLiteral("QTabBar::tab { width: 90px; }"));
+  // At least 90 wide; a longer language name ("Niederländisch") widens its tab.
+  SuchRegister->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 90px; }"));
   SuchRegister->setGeometry(28, 66, 217, 24);
 
   EingabePanel = new QFrame(this);
@@ -226,6 +228,7 @@ void TWBuchDialog::DictionaryChanged() {
   const SearchTabCaptions captions = SearchTabCaptionsFor(session_.textM, session_.textF);
   SuchRegister->setTabText(0, toolkit::FromAnsi(captions.page1));
   SuchRegister->setTabText(1, toolkit::FromAnsi(captions.page2));
+  SuchRegister->resize(qMax(217, SuchRegister->sizeHint().width()), SuchRegister->height());
   const QSignalBlocker blocker(SuchRegister);
   SuchRegister->setCurrentIndex(session_.searchSide == lookup::Side::kMother ? 0 : 1);
   lookup::SetListHeaders(session_);
@@ -245,20 +248,34 @@ void TWBuchDialog::MachResize() {
     Rahmen->setGeometry(20, 145, w - 40, h - 180);
   }
   ErgebnisListe->setGeometry(Rahmen->contentsRect());
-  const int measure = ErgebnisListe->TextWidth(QString::fromLatin1(kWordTypeMeasureText));
-  const ResultColumnWidths widths = LayoutColumnWidths(ErgebnisListe->ListWidth(), measure);
+  const ResultColumnWidths widths =
+      LayoutColumnWidths(ErgebnisListe->ListWidth(), WordTypeColumnMeasure());
   ErgebnisListe->SetSectionWidth(0, widths.headword);
   ErgebnisListe->SetSectionWidth(1, widths.translations);
   ErgebnisListe->SetSectionWidth(2, widths.wordType);
   menupanel->setGeometry(0, kCaptionHeight, w, 20);
   MenuBar->setGeometry(0, 0, w, 20);
-  if (tabbed_) return;
+  if (tabbed_) {
+    ShowEntryLabels();  // shortened to their new widths
+    return;
+  }
   const int labelTop = Rahmen->geometry().bottom() + 1 + 7;
   Trefferlabel->setGeometry(Rahmen->x(), labelTop, Rahmen->width() / 2, 16);
   FilterLabel->setGeometry(Rahmen->x() + Rahmen->width() / 2, labelTop, Rahmen->width() / 2, 16);
   const int edgeRight = Edge->x() + Edge->width();
   FilterAnButton->setGeometry(edgeRight - 95, 86, 44, 38);
   FilterAusButton->setGeometry(edgeRight - 95 + 46, 86, 44, 38);
+}
+
+int TWBuchDialog::WordTypeColumnMeasure() const {
+  // "Redewendung  ", or the longest word-type name of the dialog language
+  // ("keine Zuordnung") with the same two blanks when it is wider.
+  int measure = ErgebnisListe->TextWidth(QString::fromLatin1(kWordTypeMeasureText));
+  for (int type = 0; type < lookup::kWordTypeCount; ++type) {
+    const QString name = toolkit::FromAnsi(session_.wordTypeNames.Name(type) + "  ");
+    measure = qMax(measure, ErgebnisListe->TextWidth(name));
+  }
+  return measure;
 }
 
 QRect TWBuchDialog::MinimiseSpot() const { return QRect(width() - 44, 2, 18, 16); }

@@ -258,6 +258,8 @@ class TWBuchDialog : public QWidget {
   QRect MinimiseSpot() const;
   QRect CloseSpot() const;
   std::string Text(int number) const;
+  // Width measure of the word-type column: its longest name fits.
+  int WordTypeColumnMeasure() const;
   // Access keys of their own for the window's controls and menu titles.
   void UniqueAccessKeys();
 

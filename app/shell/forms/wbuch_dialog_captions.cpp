@@ -8,6 +8,7 @@
 
 #include "app/lookup/start_lookup.h"
 #include "app/shell/texts/format_text.h"
+#include "app/shell/forms/info_dialog.h"
 #include "app/shell/forms/meldung_dialog.h"
 #include "app/shell/window/menu_captions.h"
 #include "app/shell/forms/wbuch_dialog.h"
@@ -73,14 +74,13 @@ void TWBuchDialog::MakeMenus() {
     if (actions_.showHelpTopic) actions_.showHelpTopic(kContactHelpTopic);
   });
   connect(ServiceInternet, &QAction::triggered, this, [this] {
-    QDesktopServices::openUrl(QUrl(toolkit::FromAnsi(Text(8263))));
+    OpenTarget(QUrl(toolkit::FromAnsi(Text(8263))));
   });
   connect(HilfeInhalt, &QAction::triggered, this, [this] {
     if (actions_.showHelpTopic) actions_.showHelpTopic(kHelpContentsTopic);
   });
   connect(HilfeInfo, &QAction::triggered, this, [] {
-    // TInfoDialog: the product's name and version.
-    ShowMessage(kNoticeCaptionNumber, std::string(kProductName) + " " + kProductVersion, 1, true);
+    ShowInfoDialog(std::string(kProductName) + " " + kProductVersion);
   });
 }
 

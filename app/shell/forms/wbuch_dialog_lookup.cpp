@@ -220,8 +220,15 @@ void TWBuchDialog::CopyTranslation() {
 }
 
 void TWBuchDialog::ShowEntryLabels() {
-  Eintrag1Label->setText(toolkit::FromAnsi(session_.entryLabel1));
-  Eintrag2Label->setText(toolkit::FromAnsi(session_.entryLabel2));
+  // A long entry ends with "..." inside its label instead of running under
+  // the next speech button or past the window's edge; the hint shows it all.
+  auto show = [](QLabel* label, const std::string& text) {
+    const QString full = toolkit::FromAnsi(text);
+    label->setToolTip(full);
+    label->setText(label->fontMetrics().elidedText(full, Qt::ElideRight, label->width()));
+  };
+  show(Eintrag1Label, session_.entryLabel1);
+  show(Eintrag2Label, session_.entryLabel2);
 }
 
 void TWBuchDialog::ShowIdleEntryLabels() {

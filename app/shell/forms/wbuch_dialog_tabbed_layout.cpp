@@ -6,6 +6,7 @@
 
 #include "app/lookup/start_lookup.h"
 #include "app/shell/settings/autostart.h"
+#include "app/shell/forms/form_environment.h"
 #include "app/shell/forms/wbuch_dialog.h"
 #include "app/toolkit/ansi_text.h"
 
@@ -33,6 +34,8 @@ void TWBuchDialog::MakeTabbedLayout(LanguageDictionaries& languages) {
     return column == 1 ? session_.header1 : session_.header2;
   };
   actions.startLookup = [this] { StartLookup(); };
+  // The dialogs take the tabbed layout's colours.
+  Forms().tabbedLayout = true;
   TabbedSharedControls shared{Rahmen, Trefferlabel, FilterLabel, Eintrag1Label, Eintrag2Label};
   tabbed_ = new TWBuchTabbedControls(this, shared, languages, std::move(actions));
   tabbed_->ShowSearchSide(session_.searchSide == lookup::Side::kMother ? 1 : 2);

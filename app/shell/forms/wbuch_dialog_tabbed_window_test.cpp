@@ -8,6 +8,7 @@
 #include "app/lookup/dictionary_fixture.h"
 #include "app/shell/forms/form_environment.h"
 #include "app/shell/forms/forms_test_support.h"
+#include "app/shell/forms/own_fenster.h"
 #include "app/shell/forms/wbuch_dialog.h"
 
 namespace rure::shell {
@@ -105,6 +106,31 @@ TEST_F(TabbedWindowTest, ShowsTheTabbedControlsInsteadOfTheStandardOnes) {
   const QRect list = window_->Rahmen->geometry();
   EXPECT_TRUE(Tabbed().HintergrundShape->geometry().contains(list));
   EXPECT_GT(Tabbed().UmkehrsucheMMButton->mapTo(window_.get(), QPoint(0, 0)).x(), list.right());
+}
+
+TEST_F(TabbedWindowTest, DialogsTakeTheColoursAndLongEntriesEndWithinTheirLabels) {
+  OpenWindow();
+  {
+    TOwnFenster dialog;
+    EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(215, 225, 240));
+  }
+  LookUp(QStringLiteral("Haus"));
+  window_->resize(TWBuchTabbedControls::kMinimumClientWidth,
+                  TWBuchTabbedControls::kMinimumClientHeight);
+  const std::string longer(120, 'w');
+  window_->Session().entryLabel1 = "Haus " + longer;
+  window_->Session().entryLabel2 = "house " + longer;
+  window_->MachResize();
+  for (QLabel* label : {window_->Eintrag1Label, window_->Eintrag2Label}) {
+    const QString shown = label->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+    EXPECT_EQ(label->toolTip().size(), static_cast<qsizetype>(longer.size() + 5 +
+                                                              (label == window_->Eintrag2Label)));
+  }
+  // The first entry ends before the second speech button.
+  EXPECT_LT(window_->Eintrag1Label->geometry().right(),
+            Tabbed().Sound2MMButton->mapTo(window_->Eintrag1Label->parentWidget(), QPoint(0, 0)).x());
 }
 
 TEST_F(TabbedWindowTest, SearchLanguageButtonsSwitchTheSideAndLookUpAgain) {

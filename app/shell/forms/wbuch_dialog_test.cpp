@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <vector>
@@ -555,9 +557,49 @@ TEST_F(MainWindowTest, AccessKeysAreUniqueInEveryDialogLanguage) {
   }
 }
 
+TEST_F(MainWindowTest, InfoShowsTheAboutBoxAndAMissingLinkHandlerIsReported) {
+  OpenWindow(kHouses);
+  RecordingAnswer answer;
+  QString product;
+  answer.beforeAnswer = [&product](QDialog& dialog) {
+    if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("ProductLabel"))) {
+      product = label->text();
+    }
+  };
+  window_->HilfeInfo->trigger();
+  ASSERT_EQ(answer.Shown().size(), 1u);
+  EXPECT_EQ(answer.Shown()[0].className, "rure::shell::TInfoDialog");
+  EXPECT_EQ(answer.Shown()[0].caption, "Info");
+  EXPECT_EQ(product, "Valdo 6.0");
+
+  // The offscreen desktop opens no links: the address is shown instead.
+  window_->ServiceInternet->trigger();
+  ASSERT_EQ(answer.Shown().size(), 2u);
+  EXPECT_EQ(answer.Shown()[1].caption, "Problem");
+  EXPECT_TRUE(answer.Shown()[1].text.contains(QStringLiteral("https://valdo.example.com/de/")))
+      << answer.Shown()[1].text.toStdString();
+}
+
+TEST_F(MainWindowTest, LongLanguageNamesAndWordTypeNamesFit) {
+  MakeWindow(kHouses);
+  session_.textF = "Niederl\xE4ndisch";
+  window_->DictionaryChanged();
+  window_->ShowMainWindow(0);
+  QTabBar& tabs = *window_->SuchRegister;
+  const QFontMetrics metrics(tabs.font());
+  EXPECT_GT(tabs.tabRect(1).width(), metrics.horizontalAdvance(tabs.tabText(1)));
+  EXPECT_LE(tabs.tabRect(1).right(), tabs.width() - 1);
+  // The word-type column holds its longest name, "keine Zuordnung".
+  const int longest = List().TextWidth(QStringLiteral("keine Zuordnung"));
+  EXPECT_GT(List().SectionWidth(2), longest);
+}
+
 TEST_F(MainWindowTest, ColumnWidthsFollowTheWindowWidth) {
   OpenWindow(kHouses);
-  const int measure = List().TextWidth(QStringLiteral("Redewendung  "));
+  // The measure is "Redewendung  ", or the longest word-type name with its
+  // two blanks when that is wider ("keine Zuordnung  " in German).
+  const int measure = std::max(List().TextWidth(QStringLiteral("Redewendung  ")),
+                               List().TextWidth(QStringLiteral("keine Zuordnung  ")));
   window_->resize(800, 500);
   EXPECT_EQ(List().SectionWidth(2), measure + 5);
   EXPECT_EQ(List().SectionWidth(0), (List().ListWidth() - measure) / 2);
