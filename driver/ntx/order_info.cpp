@@ -18,6 +18,7 @@
 #include "driver/ntx/order_position.h"
 #include "driver/ntx/order_sync.h"
 #include "driver/query/scope.h"
+#include "driver/query/skipping.h"
 #include "driver/query/saved_bitmaps.h"
 
 namespace qrd::ntx {
@@ -80,6 +81,19 @@ bool FirstFieldOfKey(const dbf::TableState& state, const OrderState& order, char
   return false;
 }
 
+// The relative positions of the scope's first and last records, found
+// once by going to each and asking; the table goes back to its record.
+const query::ScopeData* ScopeFractions(WORKAREA* wa, dbf::TableState& state, OrderState& order) {
+  query::ScopeData* scope = query::ScopeOf(order);
+  if (scope == nullptr || scope->fractionsKnown) return scope;
+  const uint32_t remembered = state.recno;
+  if (query::GoTop(wa, state)) scope->firstFraction = state.eof ? 0.0 : RelativePosition(order);
+  if (query::GoBottom(wa, state)) scope->lastFraction = state.eof ? 1.0 : RelativePosition(order);
+  dbfGo(wa, remembered);
+  scope->fractionsKnown = true;
+  return scope;
+}
+
 uint16_t Kind(uint16_t signature, const OrderState& order) {
   if (signature == kSignatureUnique) return 2;
   const bool unique = HeaderUniqueFlag(order.header) == 1;
@@ -129,13 +143,23 @@ QRD_EXPORT uint16_t QRD_CALL dbfOrderInfo(WORKAREA* wa, uint16_t item, void* res
       return 1;
     }
     case kRelativePosition: {
-      const double f = RelativePosition(*order);
+      // With a scope the position is rescaled to the scope's range.
+      const qrd::query::ScopeData* scope = ScopeFractions(wa, *state, *order);
+      double f = RelativePosition(*order);
+      if (scope != nullptr && scope->lastFraction - scope->firstFraction > 0) {
+        f = (f - scope->firstFraction) / (scope->lastFraction - scope->firstFraction);
+      }
       std::memcpy(result, &f, sizeof f);
       return 1;
     }
     case kGoToPosition: {
       double f;
       std::memcpy(&f, result, sizeof f);
+      if (f > 0.0 && f < 1.0) {
+        if (const qrd::query::ScopeData* scope = ScopeFractions(wa, *state, *order)) {
+          f = (scope->lastFraction - scope->firstFraction) * f + scope->firstFraction;
+        }
+      }
       return GoToRelativePosition(*order, f) ? 1 : 0;
     }
     case kFirstField:

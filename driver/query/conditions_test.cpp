@@ -210,6 +210,26 @@ TEST_F(Conditions, ScopeHidesKeysOutsideItsValues) {
   char value[32] = {};
   ASSERT_EQ(dbfOrderInfo(wa_, 13, value), 1);
   EXPECT_STREQ(value, "AD");
+  // Relative positions run from 0 on the scope's first record to 1 on its last.
+  auto position = [&](uint32_t recno) {
+    EXPECT_EQ(dbfGo(wa_, recno), 1);
+    double f = -1;
+    EXPECT_EQ(dbfOrderInfo(wa_, 6, &f), 1);
+    return f;
+  };
+  EXPECT_DOUBLE_EQ(position(2), 0.0);
+  EXPECT_DOUBLE_EQ(position(4), 1.0);
+  const double middle = position(6);
+  EXPECT_GT(middle, 0.0);
+  EXPECT_LT(middle, 1.0);
+  auto goTo = [&](double f) {
+    EXPECT_EQ(dbfOrderInfo(wa_, 7, &f), 1);
+    return Table().recno;
+  };
+  EXPECT_EQ(goTo(0.0), 2u);
+  EXPECT_EQ(goTo(1.0), 4u);
+  const uint32_t inside = goTo(0.5);
+  EXPECT_TRUE(inside == 6 || inside == 3) << inside;
   // Key numbers count from the scope's first key.
   ASSERT_EQ(dbfGo(wa_, 3), 1);  // AC, after AB and ABX
   uint32_t keyNumber = 0;

@@ -24,6 +24,11 @@ struct ScopeData {
   uint16_t lastLength = 0;
   // The scope condition; null when the engine gave no order text.
   Condition* condition = nullptr;
+  // Relative positions (0..1 in the whole order) of the scope's first and
+  // last visible records, found on first use.
+  bool fractionsKnown = false;
+  double firstFraction = 0.0;
+  double lastFraction = 1.0;
 };
 
 inline ScopeData* ScopeOf(const ntx::OrderState& order) {
