@@ -365,6 +365,20 @@ QM_API int32_t qm_TestQuery(const char* condition);
 // The number of records visible through the query, the filter and the
 // deleted setting; -1 on failure.
 QM_API int32_t qm_QueryCount();
+//
+// The driver's filter builder on the selected table. qm_FilterAlias lists
+// a field under a friendlier name in the next dialog (1, or 0 with 1500
+// for an unknown field); the aliases are used up by that dialog.
+// qm_FilterDialog shows the dialog modally: with withOrders nonzero the
+// one with the table's orders, Count and Execute (Execute installs the
+// expression as the table's query), else the one with Go. The initial text
+// and the caption may be null. Returns 1 when the user executed, with the
+// expression built copied into result (empty when the box was empty), 0
+// when cancelled, -1 on failure (5900: the dialog's view library is
+// missing or no display could be opened).
+QM_API int32_t qm_FilterAlias(const char* alias, const char* fieldName);
+QM_API int32_t qm_FilterDialog(const char* initialText, const char* caption, int32_t withOrders,
+                               char* result, int32_t resultSize);
 // Sets (on nonzero) or clears record recno's bit: the bits set this way
 // become the query. Returns 1, or 0 for a record number outside the table
 // (3100).

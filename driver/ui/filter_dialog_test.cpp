@@ -529,8 +529,10 @@ TEST_F(FilterDialogTest, HelpTextsFollowTheHoveredControl) {
 
 TEST_F(FilterDialogTest, MissingViewLibraryIsANumberedError) {
   SetFilterViewForTesting(nullptr);
+  SetFilterViewLibraryForTesting("/nonexistent/libqrdntx60ui.so");
   char initial[] = "NAME = 'X'";
   EXPECT_EQ(dbfFilterDlg(wa_, nullptr, initial), 0);
+  SetFilterViewLibraryForTesting(nullptr);
   EXPECT_EQ(engine_.LastErrorCode(), 5900);
   EXPECT_EQ(wa_->filterDialogText, nullptr);
   EXPECT_EQ(StatusBarClassUsers(), 0);

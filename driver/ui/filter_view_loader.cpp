@@ -11,6 +11,7 @@ namespace qrd::ui {
 namespace {
 
 FilterViewRun g_testView = nullptr;
+const char* g_testLibrary = nullptr;
 
 // The directory of the library this code is in, with a final '/'.
 std::string OwnDirectory() {
@@ -26,9 +27,16 @@ std::string OwnDirectory() {
 }  // namespace
 
 void SetFilterViewForTesting(FilterViewRun view) { g_testView = view; }
+void SetFilterViewLibraryForTesting(const char* path) { g_testLibrary = path; }
 
 FilterViewRun LoadFilterView() {
   if (g_testView != nullptr) return g_testView;
+  if (g_testLibrary != nullptr) {
+    void* library = dlopen(g_testLibrary, RTLD_NOW | RTLD_LOCAL);
+    void* entry = library != nullptr ? dlsym(library, kFilterViewSymbol) : nullptr;
+    if (entry == nullptr) RaiseErrorText(kErrDriverLoad, g_testLibrary);
+    return reinterpret_cast<FilterViewRun>(entry);
+  }
   // Loaded once and kept: a view library cannot be unloaded safely while its
   // toolkit keeps threads or registered types.
   static void* library = nullptr;

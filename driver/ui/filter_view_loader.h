@@ -13,5 +13,7 @@ FilterViewRun LoadFilterView();
 
 // Replaces the library's view (null: the library again).
 void SetFilterViewForTesting(FilterViewRun view);
+// Looks for the view in this library file only (null: the usual places).
+void SetFilterViewLibraryForTesting(const char* path);
 
 }  // namespace qrd::ui

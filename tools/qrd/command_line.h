@@ -44,7 +44,8 @@ bool IsHelpOption(std::string_view arg);
 // Options that take a value, written "--for EXPR" or "--for=EXPR". The word
 // after such an option is its value even when it starts with "--".
 inline constexpr std::string_view kValueOptions[] = {"--for",   "--recno",  "--order", "--filter",
-                                                     "--scope", "--relate", "--from"};
+                                                     "--scope", "--relate", "--from",
+                                                     "--alias", "--text"};
 
 // The words of one command after its name, split into flag options (words
 // starting with "--"), options with their values and positional arguments,

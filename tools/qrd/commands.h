@@ -29,6 +29,7 @@ int RunDecrypt(const CommandArgs& args);
 int RunQuery(const CommandArgs& args);
 int RunCount(const CommandArgs& args);
 int RunLocate(const CommandArgs& args);
+int RunFilterBuilder(const CommandArgs& args);
 
 struct Command {
   std::string_view name;

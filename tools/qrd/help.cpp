@@ -154,6 +154,20 @@ const std::vector<Command>& AllCommands() {
        "  --backward    search toward the top\n"
        "  --continue    start with the record after (before) the start\n"
        "Example: qrd locate T.DBF 'PRICE > 10' --from 5 --continue"},
+      {"filter-builder", RunFilterBuilder,
+       "filter-builder TABLE [--order NTX]... [--alias NAME=FIELD]... [--text EXPR]",
+       "compose a filter in the driver's filter builder dialog",
+       "Opens the filter builder dialog on the table: fields, functions,\n"
+       "operators and joiners are picked into the expression box; Test tells how\n"
+       "far the orders answer the expression. With --order the dialog also lists\n"
+       "the orders' keys and offers Count and Execute, else it offers Go. When\n"
+       "the user executes, the expression is printed and the exit code is 0;\n"
+       "Cancel prints nothing and exits with code 1. Needs a display.\n"
+       "  --order NTX         an index file (or tag) to open and list; may repeat\n"
+       "  --alias NAME=FIELD  list FIELD under NAME (at most 15 characters); may\n"
+       "                      repeat, and then only the aliased fields are listed\n"
+       "  --text EXPR         the expression the box starts with\n"
+       "Example: qrd count T.DBF --filter \"$(qrd filter-builder T.DBF --order NAMES.NTX)\""},
       {"check", RunCheck, "check FILE TABLE", "check an index file against its table",
        "Checks the index FILE as stored: every page readable and well formed,\n"
        "the keys in order, and each key the key of its record, every record\n"
