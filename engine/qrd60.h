@@ -403,6 +403,45 @@ QM_API int32_t qm_KeyDrop(const char* key);
 using QmProgressCallback = void (*)(void* context, int32_t percent);
 QM_API int32_t qm_SetProgress(QmProgressCallback callback, void* context);
 
+// Copying records. Text files are written and read as the table's own
+// bytes, lines ending with CR LF; an exported file ends with one 0x1A.
+// Formats (QmTextFormat):
+enum QmTextFormat : int32_t {
+  QM_TEXT_COMMA = 21,  // delimited by ",", character fields quoted, blanks trimmed
+  QM_TEXT_SDF = 22,    // fixed width: every field at its stored width
+  QM_TEXT_TAB = 23,    // delimited by TAB, quoted and trimmed like QM_TEXT_COMMA
+  QM_TEXT_BLANK = 24,  // delimited by " ", quoted, nothing trimmed
+  QM_TEXT_USER = 25,   // delimited by qm_SetTextDelimiter's character, no quotes
+};
+// The options of QM_TEXT_USER: the delimiter; trim nonzero trims blanks as
+// QM_TEXT_COMMA does; memoPlaceholders nonzero writes one empty field for
+// each M field (and on import drops one text field for each M, G or other
+// variable field). Returns 1, or 0 without a table.
+QM_API int32_t qm_SetTextDelimiter(char delimiter, int32_t trim, int32_t memoPlaceholders);
+// Writes the visible records of the selected table (filter, scope, deleted
+// setting and current order apply) into the text file, replacing it.
+// Memo, general and other variable fields give no text. qm_SetProgress
+// reports progress. Returns the number of lines written, or -1 on failure
+// (1600 when the file cannot be created).
+QM_API int32_t qm_CopyToText(const char* file, int32_t format);
+// Appends one record for each line of the text file to the selected table.
+// Returns the number of records appended, or -1 on failure (1800 when the
+// file cannot be opened, 2300 when it is empty). A line whose record cannot
+// be appended raises its error and the next line is still read; *failed
+// (when not null) receives the number of errors raised on the way.
+QM_API int32_t qm_AppendFromText(const char* file, int32_t format, int32_t* failed);
+// Appends the visible records of the selected table to the table of area
+// destination. fields: comma-separated names of the fields to copy, each
+// copied into the destination's field of the same name (null or empty: every
+// field the destination also has); condition: an expression that becomes the
+// selected table's filter and stays in force (null or empty: none); whole
+// nonzero copies whole record images (both tables must share one layout;
+// fields is then ignored). Deleted records stay deleted. Returns the number
+// of records copied, or -1 on failure (2000 for a read-only destination,
+// 1500 for an unknown field name).
+QM_API int32_t qm_CopyToTable(int32_t destination, const char* fields, const char* condition,
+                              int32_t whole);
+
 // Passwords, encryption and locks.
 //
 // A table is encrypted record by record: each record's body is stored

@@ -45,7 +45,8 @@ bool IsHelpOption(std::string_view arg);
 // after such an option is its value even when it starts with "--".
 inline constexpr std::string_view kValueOptions[] = {"--for",   "--recno",  "--order", "--filter",
                                                      "--scope", "--relate", "--from",
-                                                     "--alias", "--text"};
+                                                     "--alias", "--text",
+                                                     "--fields", "--encoding"};
 
 // The words of one command after its name, split into flag options (words
 // starting with "--"), options with their values and positional arguments,

@@ -30,6 +30,9 @@ int RunQuery(const CommandArgs& args);
 int RunCount(const CommandArgs& args);
 int RunLocate(const CommandArgs& args);
 int RunFilterBuilder(const CommandArgs& args);
+int RunExport(const CommandArgs& args);
+int RunImport(const CommandArgs& args);
+int RunCopy(const CommandArgs& args);
 
 struct Command {
   std::string_view name;

@@ -140,6 +140,43 @@ const std::vector<Command>& AllCommands() {
        "  --scope TOP[,BOTTOM]  only the keys of the --order index from TOP to\n"
        "                 BOTTOM, as for 'qrd dump'\n"
        "Example: qrd count T.DBF --order NAMES --scope M,N --filter 'PRICE > 10'"},
+      {"export", RunExport,
+       "export TABLE FILE [--sdf | --delimited[=21|23|24|25]] [--filter EXPR] [--order ORDER] "
+       "[--encoding cp1252|utf-8]",
+       "write the visible records into a text file",
+       "Writes one line for each visible record (deleted records left out), in\n"
+       "the order of --order, replacing FILE. Lines end with CR LF and the file\n"
+       "with one byte 0x1A. Memo, general and other variable fields give no text.\n"
+       "  --sdf            fixed width: each field at its stored width\n"
+       "  --delimited[=N]  delimited (the default, code 21): 21 comma, 23 TAB,\n"
+       "                   24 blank (nothing trimmed), 25 user delimiter; codes 21\n"
+       "                   and 23 quote character fields and trim their blanks\n"
+       "  --filter EXPR    only the records for which EXPR is true\n"
+       "  --order ORDER    an index: a tag of the table by name, or an index file\n"
+       "  --encoding E     cp1252 (default): the table's own bytes; utf-8 converts\n"
+       "Example: qrd export T.DBF t.csv --order NAMES --filter 'PRICE > 10'"},
+      {"import", RunImport,
+       "import TABLE FILE [--sdf | --delimited[=CODE]] [--encoding cp1252|utf-8]",
+       "append one record for each line of a text file",
+       "Reads FILE line by line (CR LF or LF line ends; a last line without one\n"
+       "counts; 0x1A ends the text) and appends a record for each line, an empty\n"
+       "line giving a blank record. Quoted texts of codes 21 and 23 may hold the\n"
+       "delimiter and doubled quotes. A line whose record cannot be appended is\n"
+       "reported and the rest is still imported (exit code 1).\n"
+       "  --sdf, --delimited[=N]  as for 'qrd export'\n"
+       "  --encoding E     cp1252 (default) or utf-8; characters Windows-1252\n"
+       "                   cannot hold become '?' and are counted\n"
+       "Example: qrd import T.DBF t.csv --encoding utf-8"},
+      {"copy", RunCopy, "copy SOURCE DEST [--fields A,B] [--for EXPR] [--whole] [--create]",
+       "append the visible records of one table to another",
+       "Appends each visible record of SOURCE to DEST. Fields are copied into\n"
+       "the fields of the same name (numbers reformatted to the destination's\n"
+       "width, memos with their pictures and blobs); deleted records stay deleted.\n"
+       "  --fields A,B  only these fields\n"
+       "  --for EXPR    only the records for which EXPR is true\n"
+       "  --whole       copy whole record images (both tables of one layout)\n"
+       "  --create      make DEST first, with SOURCE's structure and memo file\n"
+       "Example: qrd copy OLD.DBF NEW.DBF --create --for 'YEAR > 2000'"},
       {"locate", RunLocate,
        "locate TABLE EXPR [--from RECNO] [--backward] [--continue] [--deleted] "
        "[--order ORDER] [--filter EXPR] [--scope TOP[,BOTTOM]]",
