@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 
 namespace qrd::dbf {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 #include "driver/dbf/table_hooks.h"
 #include "driver/files/file_layer.h"
 #include "driver/frame/errors.h"

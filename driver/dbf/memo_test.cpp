@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 #include "driver/dbf/memo_clipboard.h"
 #include "driver/dbf/table_state.h"
 #include "driver/dbf/table_test_support.h"
@@ -44,7 +44,7 @@ std::vector<uint8_t> BitmapFile(size_t dibSize) {
   std::vector<uint8_t> bytes(14 + dibSize);
   bytes[0] = 'B';
   bytes[1] = 'M';
-  PutLe32(&bytes[2], static_cast<uint32_t>(bytes.size()));
+  qrd::PutLe32(&bytes[2], static_cast<uint32_t>(bytes.size()));
   for (size_t i = 14; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
   return bytes;
 }
@@ -137,11 +137,11 @@ TEST_F(Memo, FirstTextTakesBlockOneAndMarksTheHeader) {
 
   std::vector<uint8_t> memo = MemoFileBytes();
   ASSERT_GE(memo.size(), 524u);
-  EXPECT_EQ(GetLe32(&memo[0]), 2u);
+  EXPECT_EQ(qrd::GetLe32(&memo[0]), 2u);
   EXPECT_EQ(memo[4], 0x1A);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&memo[8])), "MEMO");
-  EXPECT_EQ(GetLe16(&memo[18]), 258);
-  EXPECT_EQ(GetLe16(&memo[20]), 512);
+  EXPECT_EQ(qrd::GetLe16(&memo[18]), 258);
+  EXPECT_EQ(qrd::GetLe16(&memo[20]), 512);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&memo[512]), 10), "zehn Bytes");
   EXPECT_EQ(memo[522], 0x1A);
   EXPECT_EQ(memo[523], 0x1A);
@@ -161,14 +161,14 @@ TEST_F(Memo, RewritesReuseBlocksOnlyWhenTheNewTextFits) {
   std::string long700(700, 'c');
   ASSERT_EQ(PutText(kText, long700), 1);
   EXPECT_EQ(FieldBytes(kText), "         2");
-  EXPECT_EQ(GetLe32(&MemoFileBytes()[0]), 4u);
+  EXPECT_EQ(qrd::GetLe32(&MemoFileBytes()[0]), 4u);
   EXPECT_EQ(GetText(kText), long700);
 
   // 600 bytes fit into the two blocks that the 700 took.
   ASSERT_EQ(PutText(kText, std::string(600, 'd')), 1);
   EXPECT_EQ(FieldBytes(kText), "         2");
   EXPECT_EQ(GetText(kText), std::string(600, 'd'));
-  EXPECT_EQ(GetLe32(&MemoFileBytes()[0]), 4u);
+  EXPECT_EQ(qrd::GetLe32(&MemoFileBytes()[0]), 4u);
 }
 
 TEST_F(Memo, TextsOfWholeBlocksKeepTheirEndInTheirOwnBlocks) {
@@ -279,7 +279,7 @@ TEST_F(Memo, PicturesGoToTheClipboardAsDeviceIndependentBitmaps) {
   EXPECT_EQ(memo[521], 0x1A);
   EXPECT_EQ(memo[522], 0x0B);
   EXPECT_EQ(memo[523], 0x0C);
-  EXPECT_EQ(GetLe32(&memo[524]), bitmap.size());
+  EXPECT_EQ(qrd::GetLe32(&memo[524]), bitmap.size());
   EXPECT_EQ(memo[528 + bitmap.size()], 0x1A);
 
   VALUE described = Describe(kPicture);
@@ -430,7 +430,7 @@ TEST_F(Memo, PackKeepsTheMemosOfKeptRecordsOnly) {
   std::vector<uint8_t> memo = MemoFileBytes();
   EXPECT_LT(memo.size(), before);
   // 900 + 2 bytes: 2 blocks; picture 16 + 714 + 1: 2 blocks; "third"; the blob.
-  EXPECT_EQ(GetLe32(&memo[0]), 1u + 2 + 2 + 1 + 1);
+  EXPECT_EQ(qrd::GetLe32(&memo[0]), 1u + 2 + 2 + 1 + 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&memo[8])), "MEMO");
 
   uint32_t count = 0;
@@ -463,7 +463,7 @@ TEST_F(Memo, PackOrZapWithoutRecordsLeavesAnEmptyMemoFile) {
   ASSERT_EQ(dbfDelete(wa_), 1);
   ASSERT_EQ(dbfPack(wa_), 1);
   EXPECT_EQ(MemoFileBytes().size(), 24u);
-  EXPECT_EQ(GetLe32(&MemoFileBytes()[0]), 1u);
+  EXPECT_EQ(qrd::GetLe32(&MemoFileBytes()[0]), 1u);
 
   AppendRecord(wa_, "neu");
   ASSERT_EQ(PutText(kText, "auch bald weg"), 1);
@@ -569,14 +569,14 @@ TEST_F(VariableTails, LongTextsAndNumberRecordsLiveInTheMemoFile) {
 
   // A shorter rewrite reuses the tail's block.
   files::Flush(StateOf(wa_)->memo, false);
-  uint32_t nextFree = GetLe32(&ReadFileBytes(dir_ + "VARI.DBT")[0]);
+  uint32_t nextFree = qrd::GetLe32(&ReadFileBytes(dir_ + "VARI.DBT")[0]);
   std::string shorter = "noch immer zu lang fuers Feld";
   value = VALUE{};
   value.type = 1024;
   value.data.text = const_cast<char*>(shorter.c_str());
   dbfPutValue(wa_, 1, &value);
   files::Flush(StateOf(wa_)->memo, false);
-  EXPECT_EQ(GetLe32(&ReadFileBytes(dir_ + "VARI.DBT")[0]), nextFree);
+  EXPECT_EQ(qrd::GetLe32(&ReadFileBytes(dir_ + "VARI.DBT")[0]), nextFree);
   value = VALUE{};
   value.type = 1024;
   value.data.text = buffer;

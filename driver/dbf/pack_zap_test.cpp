@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 #include "driver/dbf/table_test_support.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
@@ -13,7 +13,7 @@
 namespace {
 
 using namespace qrd::dbf::testing;
-using qrd::dbf::GetLe32;
+using qrd::GetLe32;
 using qrd::dbf::StateOf;
 using qrd::testing::FakeEngine;
 
@@ -65,7 +65,7 @@ TEST_F(PackZap, PackKeepsTheActiveRecordsInOrder) {
   EXPECT_EQ(kept, (std::vector<std::string>{" 1  ", " 4  ", " 5  "}));
   std::vector<uint8_t> bytes = CloseAndRead();
   ASSERT_EQ(bytes.size(), 65u + 3 * 4 + 1);
-  EXPECT_EQ(GetLe32(&bytes[4]), 3u);
+  EXPECT_EQ(qrd::GetLe32(&bytes[4]), 3u);
   EXPECT_EQ(bytes.back(), 0x1A);
 }
 
@@ -77,7 +77,7 @@ TEST_F(PackZap, PackOfAnAllDeletedTableLeavesHeaderAndEndMarker) {
   std::vector<uint8_t> bytes = CloseAndRead();
   ASSERT_EQ(bytes.size(), 65u + 1);
   EXPECT_EQ(bytes.back(), 0x1A);
-  EXPECT_EQ(GetLe32(&bytes[4]), 0u);
+  EXPECT_EQ(qrd::GetLe32(&bytes[4]), 0u);
 }
 
 // Only "*" and "D" mark a record deleted: a record with any other status
@@ -148,7 +148,7 @@ TEST_F(PackZap, ZapEmptiesTableAndMemoFile) {
   AppendRecord(wa_, "new");
   std::vector<uint8_t> bytes = CloseAndRead();
   ASSERT_EQ(bytes.size(), 97u + 14 + 1);
-  EXPECT_EQ(GetLe32(&bytes[4]), 1u);
+  EXPECT_EQ(qrd::GetLe32(&bytes[4]), 1u);
   EXPECT_EQ(bytes[97 + 1], 'n');
 }
 

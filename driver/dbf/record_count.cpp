@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "driver/dbf/header_layout.h"
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 #include "driver/dbf/record_access.h"
 #include "driver/files/file_layer.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 #include "driver/dbf/table_test_support.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
@@ -12,7 +12,7 @@
 namespace {
 
 using namespace qrd::dbf::testing;
-using qrd::dbf::GetLe32;
+using qrd::GetLe32;
 using qrd::dbf::StateOf;
 using qrd::testing::FakeEngine;
 
@@ -77,7 +77,7 @@ TEST_F(Records, AppendedRecordsSurviveReopeningWithHeaderCountAndEndMarker) {
   EXPECT_EQ(Count(), 3u);
   std::vector<uint8_t> bytes = ReadFileBytes(path_);
   ASSERT_EQ(bytes.size(), kHeaderLength + 3u * kRecordLength + 1);
-  EXPECT_EQ(GetLe32(&bytes[4]), 3u);
+  EXPECT_EQ(qrd::GetLe32(&bytes[4]), 3u);
   EXPECT_EQ(bytes.back(), 0x1A);
   for (uint32_t n = 1; n <= 3; ++n) {
     ASSERT_EQ(dbfGo(wa_, n), 1);

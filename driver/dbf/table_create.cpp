@@ -6,7 +6,7 @@
 
 #include "driver/dbf/header_date.h"
 #include "driver/dbf/header_layout.h"
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 #include "driver/dbf/path_rules.h"
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"

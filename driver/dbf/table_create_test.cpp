@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "driver/dbf/header_date.h"
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 #include "driver/dbf/table_test_support.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
@@ -16,8 +16,8 @@
 namespace {
 
 using namespace qrd::dbf::testing;
-using qrd::dbf::GetLe16;
-using qrd::dbf::GetLe32;
+using qrd::GetLe16;
+using qrd::GetLe32;
 using qrd::dbf::StateOf;
 using qrd::testing::FakeEngine;
 
@@ -40,9 +40,9 @@ TEST(CreateTable, WritesHeaderDescriptorsAndMarkersWithZeroReservedBytes) {
   EXPECT_EQ(bytes[1], now.year - 1900);
   EXPECT_EQ(bytes[2], now.month);
   EXPECT_EQ(bytes[3], now.day);
-  EXPECT_EQ(GetLe32(&bytes[4]), 0u);
-  EXPECT_EQ(GetLe16(&bytes[8]), headerLength);
-  EXPECT_EQ(GetLe16(&bytes[10]), recordLength);
+  EXPECT_EQ(qrd::GetLe32(&bytes[4]), 0u);
+  EXPECT_EQ(qrd::GetLe16(&bytes[8]), headerLength);
+  EXPECT_EQ(qrd::GetLe16(&bytes[10]), recordLength);
   for (int i = 12; i < 32; ++i) EXPECT_EQ(bytes[i], 0) << "header byte " << i;
 
   struct Descriptor {
@@ -100,10 +100,10 @@ TEST(CreateTable, MemoFieldsGiveVersion83AndAnEmptyMemoFile) {
     if (c.memo) {
       std::vector<uint8_t> memo = ReadFileBytes(upper + ".DBT");
       ASSERT_EQ(memo.size(), 24u);
-      EXPECT_EQ(GetLe32(&memo[0]), 1u);
+      EXPECT_EQ(qrd::GetLe32(&memo[0]), 1u);
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(&memo[8])), "M" + std::to_string(n));
-      EXPECT_EQ(GetLe16(&memo[18]), 0x0102);
-      EXPECT_EQ(GetLe16(&memo[20]), 512);
+      EXPECT_EQ(qrd::GetLe16(&memo[18]), 0x0102);
+      EXPECT_EQ(qrd::GetLe16(&memo[20]), 512);
     }
     EXPECT_EQ(dbfClose(wa), 1);
     ++n;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "driver/dbf/header_layout.h"
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 #include "driver/dbf/pack_journal.h"
 #include "driver/dbf/path_rules.h"
 #include "driver/dbf/record_access.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 #include "driver/dbf/table_test_support.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
@@ -13,7 +13,7 @@
 namespace {
 
 using namespace qrd::dbf::testing;
-using qrd::dbf::PutLe16;
+using qrd::PutLe16;
 using qrd::dbf::StateOf;
 using qrd::testing::FakeEngine;
 
@@ -84,16 +84,16 @@ TEST(OpenTable, BadFilesFailWithANumberedErrorAndStayUnchanged) {
                    qrd::kErrDbfFormat});
   cases.push_back({"empty file", {}, qrd::kErrDbfFormat});
   std::vector<uint8_t> bytes = good;
-  PutLe16(&bytes[8], 40000);
+  qrd::PutLe16(&bytes[8], 40000);
   cases.push_back({"header length above 32767", bytes, qrd::kErrDbfFormat});
   bytes = good;
-  PutLe16(&bytes[8], 20);
+  qrd::PutLe16(&bytes[8], 20);
   cases.push_back({"header length below one descriptor", bytes, qrd::kErrDbfFormat});
   cases.push_back({"file shorter than its header",
                    std::vector<uint8_t>(good.begin(), good.begin() + 80), qrd::kErrDbfFormat});
   bytes = good;
-  PutLe16(&bytes[32 + 16], 30000);
-  PutLe16(&bytes[64 + 16], 3000);
+  qrd::PutLe16(&bytes[32 + 16], 30000);
+  qrd::PutLe16(&bytes[64 + 16], 3000);
   cases.push_back({"record longer than 32733 bytes", bytes, qrd::kErrRecordLength});
 
   FakeEngine engine;
@@ -139,7 +139,7 @@ TEST(OpenTable, FilesWithoutEndMarkerOrWithPaddedHeadersReadCorrectly) {
   // bytes: the terminator ends the field list.
   std::vector<uint8_t> padded = BuildDbfBytes(0x03, {3}, {"abc"});
   padded.insert(padded.begin() + 65, 32, 0);
-  PutLe16(&padded[8], 65 + 32);
+  qrd::PutLe16(&padded[8], 65 + 32);
   WriteFileBytes(dir + "padded.dbf", padded);
   wa = OpenTable(engine, 2, dir + "padded.dbf");
   ASSERT_NE(wa, nullptr);
@@ -158,7 +158,7 @@ TEST(OpenTable, ReadsFieldsUpperCasedWithLengthsFromTheDescriptors) {
   bytes[64 + 11] = 'N';
   bytes[64 + 16] = 5;
   bytes[64 + 17] = 2;
-  PutLe16(&bytes[10], 999);  // the stored record length is not used
+  qrd::PutLe16(&bytes[10], 999);  // the stored record length is not used
   WriteFileBytes(dir + "fields.dbf", bytes);
   WORKAREA* wa = OpenTable(engine, 1, dir + "FIELDS", false, false, "Felder");
   ASSERT_NE(wa, nullptr);

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 
 namespace qrd::dbf::testing {
 
@@ -90,15 +90,15 @@ std::vector<uint8_t> BuildDbfBytes(uint8_t version, const std::vector<uint16_t>&
   bytes[1] = 124;
   bytes[2] = 6;
   bytes[3] = 1;
-  PutLe32(&bytes[4], static_cast<uint32_t>(records.size()));
-  PutLe16(&bytes[8], headerLength);
-  PutLe16(&bytes[10], recordLength);
+  qrd::PutLe32(&bytes[4], static_cast<uint32_t>(records.size()));
+  qrd::PutLe16(&bytes[8], headerLength);
+  qrd::PutLe16(&bytes[10], recordLength);
   for (size_t i = 0; i < lengths.size(); ++i) {
     uint8_t* d = &bytes[32 * (i + 1)];
     std::string name = "F" + std::to_string(i % 1000 + 1);
     std::memcpy(d, name.c_str(), name.size());
     d[11] = 'C';
-    PutLe16(d + 16, lengths[i]);
+    qrd::PutLe16(d + 16, lengths[i]);
   }
   bytes[headerLength - 1] = 0x0D;
   for (const std::string& body : records) {

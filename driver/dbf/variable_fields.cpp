@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "driver/dbf/dates.h"
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 #include "driver/dbf/number_format.h"
 #include "driver/dbf/record_access.h"
 #include "driver/frame/errors.h"

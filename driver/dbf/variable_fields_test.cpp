@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/dbf/dates.h"
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 #include "driver/dbf/value_test_table.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/testing/fake_engine.h"
@@ -56,7 +56,7 @@ class VariableFields : public ::testing::Test {
     return value;
   }
   uint16_t Kind(int number) {
-    return GetLe16(table_.bytes(number) + table_.field(number).length - 2);
+    return qrd::GetLe16(table_.bytes(number) + table_.field(number).length - 2);
   }
 
   FakeEngine engine_;
@@ -104,7 +104,7 @@ TEST_F(VariableFields, FourByteIntegerReadsBlanksAsZero) {
 
   value.data.i32 = -123456;
   Put(kInteger, value);
-  EXPECT_EQ(GetLe32(table_.bytes(kInteger)), static_cast<uint32_t>(-123456));
+  EXPECT_EQ(qrd::GetLe32(table_.bytes(kInteger)), static_cast<uint32_t>(-123456));
   VALUE asDouble{};
   asDouble.type = 8;
   Get(kInteger, asDouble);
@@ -112,10 +112,10 @@ TEST_F(VariableFields, FourByteIntegerReadsBlanksAsZero) {
   EXPECT_EQ(GetText(kInteger), "   -123456");
 
   PutText(kInteger, " 42");
-  EXPECT_EQ(GetLe32(table_.bytes(kInteger)), 42u);
+  EXPECT_EQ(qrd::GetLe32(table_.bytes(kInteger)), 42u);
   asDouble.data.number = 12.9;
   Put(kInteger, asDouble);
-  EXPECT_EQ(GetLe32(table_.bytes(kInteger)), 12u);
+  EXPECT_EQ(qrd::GetLe32(table_.bytes(kInteger)), 12u);
 
   VALUE described = Describe(kInteger);
   EXPECT_EQ(described.type, 10);
@@ -239,8 +239,8 @@ TEST_F(VariableFields, ValuesNeedingTheMemoFileFailWithoutChangingTheField) {
 TEST_F(VariableFields, TextWithATailDeliversAtLeastItsInlinePart) {
   uint8_t* bytes = table_.bytes(kText);
   std::memcpy(bytes, "0123456789", 10);
-  PutLe32(bytes + 10, 7);
-  PutLe16(bytes + 14, 300);
+  qrd::PutLe32(bytes + 10, 7);
+  qrd::PutLe16(bytes + 14, 300);
   EXPECT_EQ(Describe(kText).length, 300);
   std::string text = GetText(kText);
   ASSERT_GE(text.size(), 10u);
@@ -272,7 +272,7 @@ TEST(VariableFieldBytes, AnyStoredBytesReadSafely) {
       uint8_t* bytes = table.bytes(number);
       uint16_t length = table.field(number).length;
       for (uint16_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(next() >> 16);
-      if (length >= 6 && next() % 2 == 0) PutLe16(bytes + length - 2, kinds[next() % 11]);
+      if (length >= 6 && next() % 2 == 0) qrd::PutLe16(bytes + length - 2, kinds[next() % 11]);
       for (uint16_t code : {0, 1, 2, 8, 32, 128, 1024, 1056}) {
         char buffer[1100];
         std::memset(buffer, 0, sizeof buffer);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 #include "driver/dbf/table_test_support.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
@@ -257,7 +257,7 @@ TEST_F(ProcessLocks, FourWritersAppendThroughTwoOrdersWithoutLosingARecord) {
 
   const uint32_t total = kWriters * kAppendsEach;
   const std::vector<uint8_t> bytes = ReadFileBytes(path_);
-  EXPECT_EQ(qrd::dbf::GetLe32(bytes.data() + 4), total);  // the header count
+  EXPECT_EQ(qrd::GetLe32(bytes.data() + 4), total);  // the header count
   const size_t headerLength = 32 * 3 + 1, recordLength = 1 + 8 + 6;
   ASSERT_EQ(bytes.size(), headerLength + total * recordLength + 1);
   EXPECT_EQ(bytes.back(), 0x1A);

@@ -99,11 +99,11 @@ bool ShapeKey(WORKAREA* wa, dbf::TableState& table, OrderState& order) {
   order.geometry = g;
   order.keyDecimals = decimals;
   uint8_t* h = order.header;
-  Put16(h + header_offset::kKeySize, g.keySize);
-  Put16(h + header_offset::kKeyDecimals, decimals);
-  Put16(h + header_offset::kItemSize, g.itemSize);
-  Put16(h + header_offset::kHalfPage, g.halfPage);
-  Put16(h + header_offset::kMaxItems, g.maxItems);
+  PutLe16(h + header_offset::kKeySize, g.keySize);
+  PutLe16(h + header_offset::kKeyDecimals, decimals);
+  PutLe16(h + header_offset::kItemSize, g.itemSize);
+  PutLe16(h + header_offset::kHalfPage, g.halfPage);
+  PutLe16(h + header_offset::kMaxItems, g.maxItems);
   SetHeaderVersion(h, static_cast<uint16_t>(order.versionSeen + 1));
   return true;
 }
@@ -142,7 +142,7 @@ int64_t ReadKeys(WORKAREA* wa, dbf::TableState& table, OrderState& order, uint32
   return collected;
 }
 
-uint32_t ItemRecnoAfterKey(const uint8_t* item, uint16_t keySize) { return Get32(item + keySize); }
+uint32_t ItemRecnoAfterKey(const uint8_t* item, uint16_t keySize) { return GetLe32(item + keySize); }
 
 // Hands the sorted items to the tree writer; a unique order keeps only the
 // first of equal keys, the one with the lowest record number.

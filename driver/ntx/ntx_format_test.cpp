@@ -69,21 +69,21 @@ TEST(NtxHeader, OpenCheckAcceptsOnlyConsistentHeaders) {
   };
   for (const Patch& p : patches) {
     std::vector<uint8_t> h = HeaderFor(10);
-    Put16(h.data() + p.offset, p.value);
+    qrd::PutLe16(h.data() + p.offset, p.value);
     EXPECT_FALSE(HeaderValid(h.data())) << p.what;
   }
   // Key size 331 with max items 2 and half page 1 is consistent, but three
   // items of 339 bytes do not fit behind the slot table.
   std::vector<uint8_t> h = HeaderFor(10);
-  Put16(h.data() + header_offset::kKeySize, 331);
-  Put16(h.data() + header_offset::kItemSize, 339);
-  Put16(h.data() + header_offset::kHalfPage, 1);
-  Put16(h.data() + header_offset::kMaxItems, 2);
+  qrd::PutLe16(h.data() + header_offset::kKeySize, 331);
+  qrd::PutLe16(h.data() + header_offset::kItemSize, 339);
+  qrd::PutLe16(h.data() + header_offset::kHalfPage, 1);
+  qrd::PutLe16(h.data() + header_offset::kMaxItems, 2);
   EXPECT_FALSE(HeaderValid(h.data()));
   // A smaller geometry than the driver would choose is fine.
   h = HeaderFor(10);
-  Put16(h.data() + header_offset::kHalfPage, 2);
-  Put16(h.data() + header_offset::kMaxItems, 4);
+  qrd::PutLe16(h.data() + header_offset::kHalfPage, 2);
+  qrd::PutLe16(h.data() + header_offset::kMaxItems, 4);
   EXPECT_TRUE(HeaderValid(h.data()));
 }
 
@@ -105,10 +105,10 @@ TEST(NtxHeader, FieldsAreLittleEndianAtTheirOffsets) {
                                  18,   0,    10,   0,    2,    0,    50,   0,    25, 0};
   EXPECT_EQ(0, std::memcmp(h.data(), expectStart, sizeof expectStart));
   EXPECT_STREQ(reinterpret_cast<const char*>(h.data() + 22), "UPPER(NAME)");
-  EXPECT_EQ(Get16(h.data() + 278), 1);
-  EXPECT_EQ(Get16(h.data() + 280), 1);
+  EXPECT_EQ(qrd::GetLe16(h.data() + 278), 1);
+  EXPECT_EQ(qrd::GetLe16(h.data() + 280), 1);
   EXPECT_STREQ(reinterpret_cast<const char*>(h.data() + 282), "AGE > 3");
-  EXPECT_EQ(Get32(h.data() + 538), 77u);
+  EXPECT_EQ(qrd::GetLe32(h.data() + 538), 77u);
 }
 
 TEST(NtxPage, SlotRotationKeepsEveryItemOnce) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "driver/frame/little_endian.h"
+
 namespace qrd::ntx {
 
 constexpr int kPageSize = 1024;
@@ -38,19 +40,6 @@ constexpr int kForExpression = 282;
 constexpr int kForKeyCount = 538;
 }  // namespace header_offset
 
-inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-inline void Put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // Sizes of a page's parts for one key size.
 struct Geometry {
   uint16_t keySize = 0;
@@ -73,24 +62,24 @@ inline Geometry GeometryFor(int keySize) {
 inline bool GeometryUsable(const Geometry& g) { return g.keySize > 0 && g.halfPage > 0; }
 
 // Header field access on a header image of at least kHeaderSize bytes.
-inline uint16_t HeaderSignature(const uint8_t* h) { return Get16(h + header_offset::kSignature); }
-inline uint16_t HeaderVersion(const uint8_t* h) { return Get16(h + header_offset::kVersion); }
-inline uint32_t HeaderRoot(const uint8_t* h) { return Get32(h + header_offset::kRoot); }
-inline uint32_t HeaderFreePage(const uint8_t* h) { return Get32(h + header_offset::kFreePage); }
-inline uint16_t HeaderItemSize(const uint8_t* h) { return Get16(h + header_offset::kItemSize); }
-inline uint16_t HeaderKeySize(const uint8_t* h) { return Get16(h + header_offset::kKeySize); }
-inline uint16_t HeaderKeyDecimals(const uint8_t* h) { return Get16(h + header_offset::kKeyDecimals); }
-inline uint16_t HeaderMaxItems(const uint8_t* h) { return Get16(h + header_offset::kMaxItems); }
-inline uint16_t HeaderHalfPage(const uint8_t* h) { return Get16(h + header_offset::kHalfPage); }
-inline uint16_t HeaderUniqueFlag(const uint8_t* h) { return Get16(h + header_offset::kUnique); }
-inline uint16_t HeaderDescendingFlag(const uint8_t* h) { return Get16(h + header_offset::kDescending); }
-inline uint32_t HeaderForKeyCount(const uint8_t* h) { return Get32(h + header_offset::kForKeyCount); }
+inline uint16_t HeaderSignature(const uint8_t* h) { return GetLe16(h + header_offset::kSignature); }
+inline uint16_t HeaderVersion(const uint8_t* h) { return GetLe16(h + header_offset::kVersion); }
+inline uint32_t HeaderRoot(const uint8_t* h) { return GetLe32(h + header_offset::kRoot); }
+inline uint32_t HeaderFreePage(const uint8_t* h) { return GetLe32(h + header_offset::kFreePage); }
+inline uint16_t HeaderItemSize(const uint8_t* h) { return GetLe16(h + header_offset::kItemSize); }
+inline uint16_t HeaderKeySize(const uint8_t* h) { return GetLe16(h + header_offset::kKeySize); }
+inline uint16_t HeaderKeyDecimals(const uint8_t* h) { return GetLe16(h + header_offset::kKeyDecimals); }
+inline uint16_t HeaderMaxItems(const uint8_t* h) { return GetLe16(h + header_offset::kMaxItems); }
+inline uint16_t HeaderHalfPage(const uint8_t* h) { return GetLe16(h + header_offset::kHalfPage); }
+inline uint16_t HeaderUniqueFlag(const uint8_t* h) { return GetLe16(h + header_offset::kUnique); }
+inline uint16_t HeaderDescendingFlag(const uint8_t* h) { return GetLe16(h + header_offset::kDescending); }
+inline uint32_t HeaderForKeyCount(const uint8_t* h) { return GetLe32(h + header_offset::kForKeyCount); }
 
-inline void SetHeaderSignature(uint8_t* h, uint16_t v) { Put16(h + header_offset::kSignature, v); }
-inline void SetHeaderVersion(uint8_t* h, uint16_t v) { Put16(h + header_offset::kVersion, v); }
-inline void SetHeaderRoot(uint8_t* h, uint32_t v) { Put32(h + header_offset::kRoot, v); }
-inline void SetHeaderFreePage(uint8_t* h, uint32_t v) { Put32(h + header_offset::kFreePage, v); }
-inline void SetHeaderForKeyCount(uint8_t* h, uint32_t v) { Put32(h + header_offset::kForKeyCount, v); }
+inline void SetHeaderSignature(uint8_t* h, uint16_t v) { PutLe16(h + header_offset::kSignature, v); }
+inline void SetHeaderVersion(uint8_t* h, uint16_t v) { PutLe16(h + header_offset::kVersion, v); }
+inline void SetHeaderRoot(uint8_t* h, uint32_t v) { PutLe32(h + header_offset::kRoot, v); }
+inline void SetHeaderFreePage(uint8_t* h, uint32_t v) { PutLe32(h + header_offset::kFreePage, v); }
+inline void SetHeaderForKeyCount(uint8_t* h, uint32_t v) { PutLe32(h + header_offset::kForKeyCount, v); }
 
 // Copies a text field (key or FOR expression) out of the header, always
 // zero-terminated within kExpressionCapacity bytes.
@@ -123,15 +112,15 @@ inline void WriteHeader(uint8_t* h, const HeaderFields& f) {
   SetHeaderVersion(h, f.version);
   SetHeaderRoot(h, f.root);
   SetHeaderFreePage(h, 0);
-  Put16(h + header_offset::kItemSize, static_cast<uint16_t>(f.keySize + 8));
-  Put16(h + header_offset::kKeySize, f.keySize);
-  Put16(h + header_offset::kKeyDecimals, f.keyDecimals);
-  Put16(h + header_offset::kMaxItems, g.maxItems);
-  Put16(h + header_offset::kHalfPage, g.halfPage);
+  PutLe16(h + header_offset::kItemSize, static_cast<uint16_t>(f.keySize + 8));
+  PutLe16(h + header_offset::kKeySize, f.keySize);
+  PutLe16(h + header_offset::kKeyDecimals, f.keyDecimals);
+  PutLe16(h + header_offset::kMaxItems, g.maxItems);
+  PutLe16(h + header_offset::kHalfPage, g.halfPage);
   std::strncpy(reinterpret_cast<char*>(h + header_offset::kKeyExpression), f.keyExpression,
                kExpressionCapacity - 1);
-  Put16(h + header_offset::kUnique, f.unique ? 1 : 0);
-  Put16(h + header_offset::kDescending, f.descending ? 1 : 0);
+  PutLe16(h + header_offset::kUnique, f.unique ? 1 : 0);
+  PutLe16(h + header_offset::kDescending, f.descending ? 1 : 0);
   if (f.signature == kSignatureFor || f.signature == kSignatureUniqueFor) {
     std::strncpy(reinterpret_cast<char*>(h + header_offset::kForExpression), f.forExpression,
                  kExpressionCapacity - 1);

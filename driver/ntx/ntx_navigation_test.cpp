@@ -166,7 +166,7 @@ TEST_F(NtxOrders, ExpansionTableAndExtendedCompare) {
   for (const char* n : {"AEPFEL", "BIRNE", "AFFE"}) Append(n);
   // 256 16-bit entries, then the 512-byte second table: 0xC4 expands to "AE".
   std::vector<uint8_t> table(1024, 0);
-  Put16(table.data() + 2 * 0xC4, static_cast<uint16_t>('E' << 8 | 1));
+  qrd::PutLe16(table.data() + 2 * 0xC4, static_cast<uint16_t>('E' << 8 | 1));
   table[512 + 2 * 0xC4] = 'A';
   TaskContext& task = engine_.task();
   task.expansionTable = table.data();
@@ -399,7 +399,7 @@ TEST_F(NtxOrders, OrderListAddFocusDeleteAndClear) {
 
   char text[300] = {};
   EXPECT_EQ(dbfOrderInfo(wa_, 1, text), 1);
-  EXPECT_EQ(Get16(reinterpret_cast<uint8_t*>(text)), 2);
+  EXPECT_EQ(qrd::GetLe16(reinterpret_cast<uint8_t*>(text)), 2);
   EXPECT_EQ(dbfOrderInfo(wa_, 2, text), 1);
   EXPECT_STREQ(text, "NUM");
   EXPECT_EQ(dbfOrderInfo(wa_, 10, text), 1);
@@ -462,7 +462,7 @@ TEST_F(NtxOrders, DamagedIndexFilesAreRefused) {
   IndexLayout layout;
   WriteEmptyIndex(dir_ + "BAD.NTX", layout);
   std::vector<uint8_t> bytes = dbf::testing::ReadFileBytes(dir_ + "BAD.NTX");
-  Put16(bytes.data() + header_offset::kMaxItems, 48);
+  qrd::PutLe16(bytes.data() + header_offset::kMaxItems, 48);
   dbf::testing::WriteFileBytes(dir_ + "BAD.NTX", bytes);
   EXPECT_EQ(AddOrder(wa_, dir_ + "BAD.NTX"), 0);
   EXPECT_EQ(engine_.LastErrorCode(), kErrIndexFormat);
@@ -471,7 +471,7 @@ TEST_F(NtxOrders, DamagedIndexFilesAreRefused) {
   // A root page whose count lies: reading it fails with 5100, never a crash.
   WriteEmptyIndex(dir_ + "PAGE.NTX", layout);
   bytes = dbf::testing::ReadFileBytes(dir_ + "PAGE.NTX");
-  Put16(bytes.data() + kPageSize, 200);
+  qrd::PutLe16(bytes.data() + kPageSize, 200);
   dbf::testing::WriteFileBytes(dir_ + "PAGE.NTX", bytes);
   ASSERT_EQ(AddOrder(wa_, dir_ + "PAGE.NTX"), 1);
   engine_.ClearErrors();

@@ -16,12 +16,12 @@ constexpr int kItemLeftPage = 0;
 constexpr int kItemRecno = 4;
 constexpr int kItemKey = 8;
 
-inline uint16_t PageCount(const uint8_t* page) { return Get16(page); }
-inline void SetPageCount(uint8_t* page, uint16_t count) { Put16(page, count); }
+inline uint16_t PageCount(const uint8_t* page) { return GetLe16(page); }
+inline void SetPageCount(uint8_t* page, uint16_t count) { PutLe16(page, count); }
 
-inline uint16_t SlotOf(const uint8_t* page, int position) { return Get16(page + 2 + 2 * position); }
+inline uint16_t SlotOf(const uint8_t* page, int position) { return GetLe16(page + 2 + 2 * position); }
 inline void SetSlot(uint8_t* page, int position, uint16_t offset) {
-  Put16(page + 2 + 2 * position, offset);
+  PutLe16(page + 2 + 2 * position, offset);
 }
 
 // Offset of the item area and of the i-th item of a freshly formatted page.
@@ -58,12 +58,12 @@ inline const uint8_t* ItemAt(const uint8_t* page, int position) {
   return page + SlotOf(page, position);
 }
 
-inline uint32_t ItemLeftPage(const uint8_t* item) { return Get32(item + kItemLeftPage); }
-inline uint32_t ItemRecno(const uint8_t* item) { return Get32(item + kItemRecno); }
+inline uint32_t ItemLeftPage(const uint8_t* item) { return GetLe32(item + kItemLeftPage); }
+inline uint32_t ItemRecno(const uint8_t* item) { return GetLe32(item + kItemRecno); }
 inline const uint8_t* ItemKey(const uint8_t* item) { return item + kItemKey; }
 inline uint8_t* ItemKey(uint8_t* item) { return item + kItemKey; }
-inline void SetItemLeftPage(uint8_t* item, uint32_t v) { Put32(item + kItemLeftPage, v); }
-inline void SetItemRecno(uint8_t* item, uint32_t v) { Put32(item + kItemRecno, v); }
+inline void SetItemLeftPage(uint8_t* item, uint32_t v) { PutLe32(item + kItemLeftPage, v); }
+inline void SetItemRecno(uint8_t* item, uint32_t v) { PutLe32(item + kItemRecno, v); }
 
 // A page is a leaf when the item at position 0 has no left page.
 inline bool PageIsLeaf(const uint8_t* page) { return ItemLeftPage(ItemAt(page, 0)) == 0; }

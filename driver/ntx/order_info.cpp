@@ -52,8 +52,8 @@ OrderState* ChosenOrder(WORKAREA* wa, const dbf::TableState& state) {
   uint16_t number = 0;
   if (wa->resultItem != nullptr) {
     uint8_t* start = reinterpret_cast<uint8_t*>(wa->resultItem);
-    number = Get16(start);
-    Put16(start, 0);
+    number = qrd::GetLe16(start);
+    qrd::PutLe16(start, 0);
   }
   return number == 0 ? CurrentOrder(state) : FindOrder(state, number);
 }
@@ -119,7 +119,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfOrderInfo(WORKAREA* wa, uint16_t item, void* res
   char* text = static_cast<char*>(result);
   switch (item) {
     case kOrderNumber:
-      Put16(static_cast<uint8_t*>(result), order->number);
+      qrd::PutLe16(static_cast<uint8_t*>(result), order->number);
       return 1;
     case kKeyExpression:
       HeaderText(order->header, header_offset::kKeyExpression, text);
@@ -132,13 +132,13 @@ QRD_EXPORT uint16_t QRD_CALL dbfOrderInfo(WORKAREA* wa, uint16_t item, void* res
     }
     case kKeyNumber: {
       const uint32_t number = KeyNumber(*order);
-      Put32(static_cast<uint8_t*>(result), number);
+      qrd::PutLe32(static_cast<uint8_t*>(result), number);
       return qrd::dbf::RecordCount(*state) == 0 ? 0 : 1;
     }
     case kKind: {
       const uint16_t signature = HeaderSignature(order->header);
       if (signature != kSignatureOther && signature != kSignatureUniqueFor) {
-        Put16(static_cast<uint8_t*>(result), Kind(signature, *order));
+        qrd::PutLe16(static_cast<uint8_t*>(result), Kind(signature, *order));
       }
       return 1;
     }

@@ -32,7 +32,7 @@ int ExpandText(const uint8_t* table, const uint8_t* text, int length, uint8_t* o
   int n = 0;
   for (int i = 0; i < length && n < limit; ++i) {
     const uint8_t c = text[i];
-    const uint16_t entry = Get16(table + 2 * c);
+    const uint16_t entry = GetLe16(table + 2 * c);
     if (entry != 0) {
       out[n++] = table[kSecondTable + 2 * c];
       if (n < limit) out[n++] = static_cast<uint8_t>(entry >> 8);
@@ -47,7 +47,7 @@ int ExpandText(const uint8_t* table, const uint8_t* text, int length, uint8_t* o
 // to; without a table every character stands for itself.
 uint8_t FoldThroughTable(const uint8_t* table, uint8_t c) {
   if (table == nullptr) return c;
-  return Get16(table + 2 * c) != 0 ? table[kSecondTable + 2 * c] : c;
+  return GetLe16(table + 2 * c) != 0 ? table[kSecondTable + 2 * c] : c;
 }
 
 bool EqualThroughTable(const uint8_t* table, const uint8_t* a, const uint8_t* b, int length) {

@@ -12,7 +12,7 @@
 namespace qrd::query {
 namespace {
 
-uint16_t Get16(const void* p) {
+uint16_t GetLe16(const void* p) {
   uint16_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
@@ -48,9 +48,9 @@ uint16_t NewSaved(dbf::TableState& state, uint8_t* buffer) {
 uint16_t Operate(dbf::TableState& state, const uint8_t* buffer) {
   QueryState* q = QueryOf(state);
   if (q == nullptr) return 0;
-  SavedBitmap* saved = FindSaved(*q, Get16(buffer));
+  SavedBitmap* saved = FindSaved(*q, GetLe16(buffer));
   if (saved == nullptr) return 0;
-  const uint16_t operation = Get16(buffer + 2);
+  const uint16_t operation = GetLe16(buffer + 2);
   if (operation == 1) {
     ClearQuery(state);
     if (!CopyBitmap(q->bits, saved->bits)) return RaiseError(kErrAllocation);

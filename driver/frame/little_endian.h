@@ -1,9 +1,10 @@
-// Little-endian integers inside byte buffers of the DBF file format.
+// Little-endian integers inside byte buffers: the one byte helper of every
+// file format of the driver (DBF, DBT, NTX).
 #pragma once
 
 #include <cstdint>
 
-namespace qrd::dbf {
+namespace qrd {
 
 inline uint16_t GetLe16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -23,4 +24,4 @@ inline void PutLe32(uint8_t* p, uint32_t value) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-}  // namespace qrd::dbf
+}  // namespace qrd
