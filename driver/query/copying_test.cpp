@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 #include "driver/dbf/memo_blob_header.h"
 #include "driver/dbf/memo_file.h"
 #include "driver/dbf/memo_read.h"
@@ -138,7 +138,7 @@ TEST_F(Copying, TextlessFieldsShapeFixedWidthAndDelimitedLines) {
   SetField(wa, 2, "    3.25");
   SetField(wa, 3, "20240229");
   dbf::StoreShortDate(S(wa).record + S(wa).fields[6].offset, 1999, 12, 31);
-  dbf::PutLe32(S(wa).record + S(wa).fields[7].offset, static_cast<uint32_t>(-42));
+  PutLe32(S(wa).record + S(wa).fields[7].offset, static_cast<uint32_t>(-42));
   ASSERT_EQ(dbfAppend(wa, 0), 0);  // blank: empty short date, zero integer
   ASSERT_EQ(dbfFlush(wa), 1);
   EXPECT_EQ(ExportText(wa, 22),
@@ -253,7 +253,7 @@ TEST_F(Copying, WholeImageAndItemCopiesKeepDeletionAndValues) {
   SetField(from, 4, "T");
   SetField(from, 5, "   12.125");
   dbf::StoreShortDate(S(from).record + S(from).fields[6].offset, 2001, 2, 3);
-  dbf::PutLe32(S(from).record + S(from).fields[7].offset, 123456);
+  PutLe32(S(from).record + S(from).fields[7].offset, 123456);
   VALUE text{};
   text.type = kValueCharacter;
   text.data.text = const_cast<char*>("variable");
@@ -402,7 +402,7 @@ TEST_F(Copying, EveryTypeRoundTripsThroughDelimitedText) {
     SetField(from, 4, row.flag);
     SetField(from, 5, row.rate);
     if (row.year != 0) dbf::StoreShortDate(S(from).record + S(from).fields[6].offset, row.year, 6, 15);
-    dbf::PutLe32(S(from).record + S(from).fields[7].offset, static_cast<uint32_t>(row.count));
+    PutLe32(S(from).record + S(from).fields[7].offset, static_cast<uint32_t>(row.count));
   }
   ASSERT_EQ(dbfFlush(from), 1);
   for (uint16_t code : {21, 23}) {

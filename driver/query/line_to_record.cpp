@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 #include "driver/dbf/number_format.h"
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/variable_fields.h"
@@ -92,7 +92,7 @@ void StoreIntegerText(uint8_t* field, const char* text, size_t length) {
   }
   if (negative) value = -value;
   value = std::clamp<int64_t>(value, INT32_MIN, INT32_MAX);
-  dbf::PutLe32(field, static_cast<uint32_t>(static_cast<int32_t>(value)));
+  PutLe32(field, static_cast<uint32_t>(static_cast<int32_t>(value)));
 }
 
 bool FixedWidthLineToRecord(WORKAREA* wa, dbf::TableState& state, const char* line, size_t length) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/dbf/little_endian.h"
+#include "driver/frame/little_endian.h"
 #include "driver/dbf/variable_fields.h"
 #include "driver/query/copying.h"
 
@@ -44,7 +44,7 @@ void AppendDate(std::string& line, const uint8_t* bytes) {
 std::string IntegerText(const uint8_t* bytes) {
   if (std::memcmp(bytes, "    ", 4) == 0) return std::string();
   char text[16];
-  std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(dbf::GetLe32(bytes)));
+  std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(GetLe32(bytes)));
   return text;
 }
 
