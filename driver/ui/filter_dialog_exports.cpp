@@ -66,9 +66,14 @@ QRD_EXPORT uint16_t QRD_CALL dbfFilterAlias(WORKAREA* wa, DBFILTERALIAS* alias) 
   entry->fieldDecimals = field.decimals;
   entry->fieldNumber = static_cast<uint16_t>(number - 1);
   // Appended at the end: the list keeps the order of registration.
-  FilterAliasEntry** link = reinterpret_cast<FilterAliasEntry**>(&wa->filterDialogAliasList);
-  while (*link != nullptr) link = &(*link)->next;
-  *link = entry;
+  // (The work area is packed: its list field is read and written by value.)
+  FilterAliasEntry* last = AliasListOf(wa);
+  if (last == nullptr) {
+    wa->filterDialogAliasList = entry;
+  } else {
+    while (last->next != nullptr) last = last->next;
+    last->next = entry;
+  }
   return 1;
 }
 

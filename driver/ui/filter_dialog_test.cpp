@@ -21,6 +21,13 @@
 namespace qrd::ui {
 namespace {
 
+// The work area is packed: its fields are compared by value, never bound to
+// a reference at a misaligned address.
+template <typename T>
+T HandedField(T value) {
+  return value;
+}
+
 using dbf::testing::FieldDefinition;
 
 // ---- the engine side: fields as the engine describes them, filter services
@@ -322,7 +329,8 @@ TEST_F(FilterDialogTest, FieldListLeavesOutMemoPictureVariableGeneralAndBinaryFi
     Click(d, kIdCancel);
   });
   EXPECT_EQ(g_lookupMarkSeen, 1) << "fields are listed with the field-lookup mark set";
-  EXPECT_EQ(engine_.task().fieldLookupMark, 0) << "and it is restored";
+  const uint16_t markAfter = engine_.task().fieldLookupMark;  // a packed field: read by value
+  EXPECT_EQ(markAfter, 0) << "and it is restored";
 }
 
 TEST_F(FilterDialogTest, AliasesListAliasLinesAndInsertTheFieldNameAndAreConsumed) {
@@ -355,7 +363,7 @@ TEST_F(FilterDialogTest, AliasesListAliasLinesAndInsertTheFieldNameAndAreConsume
               "List of field alias names available with field name, type, length, and decimals");
     Click(d, kIdCancel);
   });
-  EXPECT_EQ(wa_->filterDialogAliasList, nullptr);
+  EXPECT_EQ(HandedField(wa_->filterDialogAliasList), nullptr);
   EXPECT_EQ(engine_.LiveBlocks(), blocksBefore) << "the alias entries are freed with the dialog";
 }
 
@@ -393,7 +401,7 @@ TEST_F(FilterDialogTest, CancelAfterCountRemovesTheFilterAndHandsBackNull) {
     Click(d, kIdCancel);
   }, initial);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(wa_->filterDialogText, nullptr);
+  EXPECT_EQ(HandedField(wa_->filterDialogText), nullptr);
   EXPECT_EQ(g_installed, (std::vector<std::string>{"NAME = 'BERT'", ""}));
   uint32_t count = 0;
   EXPECT_EQ(dbfQueryCount(wa_, &count), 1);
@@ -416,7 +424,7 @@ TEST_F(FilterDialogTest, ExecuteInstallsAndHandsBackTheTextEmptyBoxStaysOpen) {
   });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(Handed(), "NAME = 'ANNA'");
-  EXPECT_EQ(wa_->filterDialogText, engine_.task().textBuffer);
+  EXPECT_EQ(HandedField(wa_->filterDialogText), engine_.task().textBuffer);
   uint32_t count = 0;
   ASSERT_EQ(dbfQueryCount(wa_, &count), 1);
   EXPECT_EQ(count, 2u) << "Execute leaves the filter installed";
@@ -434,7 +442,7 @@ TEST_F(FilterDialogTest, GoHandsBackTheTextWithoutInstallingAndEmptyGoEndsWithNu
   EXPECT_EQ(Handed(), "NUM > 1");
   EXPECT_EQ(g_installed, (std::vector<std::string>{""})) << "Go only removes a filter";
   EXPECT_EQ(Run(false, [](void* d) { Click(d, kIdGo); }), 1);
-  EXPECT_EQ(wa_->filterDialogText, nullptr);
+  EXPECT_EQ(HandedField(wa_->filterDialogText), nullptr);
 }
 
 TEST_F(FilterDialogTest, TestReportsTheOptimisationLevel) {
@@ -534,7 +542,7 @@ TEST_F(FilterDialogTest, MissingViewLibraryIsANumberedError) {
   EXPECT_EQ(dbfFilterDlg(wa_, nullptr, initial), 0);
   SetFilterViewLibraryForTesting(nullptr);
   EXPECT_EQ(engine_.LastErrorCode(), 5900);
-  EXPECT_EQ(wa_->filterDialogText, nullptr);
+  EXPECT_EQ(HandedField(wa_->filterDialogText), nullptr);
   EXPECT_EQ(StatusBarClassUsers(), 0);
 }
 
@@ -545,7 +553,7 @@ TEST_F(FilterDialogTest, ClosingTheViewWithoutAnAnswerCancels) {
               Click(d, kIdCount);
             }),
             0);
-  EXPECT_EQ(wa_->filterDialogText, nullptr);
+  EXPECT_EQ(HandedField(wa_->filterDialogText), nullptr);
   EXPECT_EQ(g_installed.back(), "") << "the filter Count installed is removed";
   EXPECT_EQ(StatusBarClassUsers(), 0);
 }

@@ -24,6 +24,13 @@
 namespace qrd::ui {
 namespace {
 
+// The work area is packed: its fields are compared by value, never bound to
+// a reference at a misaligned address.
+template <typename T>
+T HandedField(T value) {
+  return value;
+}
+
 WORKAREA* g_area = nullptr;
 std::function<void(FilterView&)> g_script;
 
@@ -151,8 +158,8 @@ TEST_F(FilterViewTest, DoubleClickAndSpacePickIntoTheEntryWithTheModelsCaret) {
     Press(view, kIdGo);
   });
   EXPECT_EQ(result, 1);
-  ASSERT_NE(wa_->filterDialogText, nullptr);
-  EXPECT_STREQ(wa_->filterDialogText, "NAME = 'ANNA' .AND. LEFT()");
+  ASSERT_NE(HandedField(wa_->filterDialogText), nullptr);
+  EXPECT_STREQ(HandedField(wa_->filterDialogText), "NAME = 'ANNA' .AND. LEFT()");
 }
 
 TEST_F(FilterViewTest, StatusTextFollowsTheHoveredControl) {
@@ -176,7 +183,7 @@ TEST_F(FilterViewTest, StatusTextFollowsTheHoveredControl) {
     EXPECT_EQ(view.statusBar()->text(), "      2  records found");
     Press(view, kIdCancel);
   });
-  EXPECT_EQ(wa_->filterDialogText, nullptr);
+  EXPECT_EQ(HandedField(wa_->filterDialogText), nullptr);
   uint32_t count = 0;
   ASSERT_EQ(dbfQueryCount(wa_, &count), 1);
   EXPECT_EQ(count, 3u) << "Cancel removed the filter Count installed";
@@ -188,7 +195,7 @@ TEST_F(FilterViewTest, EscapeCancels) {
               QTest::keyClick(&view, Qt::Key_Escape);
             }),
             0);
-  EXPECT_EQ(wa_->filterDialogText, nullptr);
+  EXPECT_EQ(HandedField(wa_->filterDialogText), nullptr);
 }
 
 }  // namespace
