@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/ascii_case.h"
+#include "platform/config_directory.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -68,17 +69,6 @@ std::optional<std::string> FindValue(std::string_view section, std::string_view 
     }
   }
   return std::nullopt;
-}
-
-std::string ConfigDirectory() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') return xdg;
-  std::string home;
-  if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') {
-    home = env;
-  } else if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
-    home = pw->pw_dir;
-  }
-  return home + "/.config";
 }
 
 }  // namespace

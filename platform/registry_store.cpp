@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "platform/ascii_case.h"
+#include "platform/config_directory.h"
 
 namespace platform {
 namespace {
@@ -385,16 +386,7 @@ bool RegistryStore::DeleteKey(std::string_view key) {
 
 std::string DefaultRegistryPath() {
   if (const char* env = std::getenv("RUREREDADED_REGISTRY"); env != nullptr && *env != '\0') return env;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
-    return std::string(xdg) + "/rureredaded/registry.reg";
-  }
-  std::string home;
-  if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') {
-    home = env;
-  } else if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
-    home = pw->pw_dir;
-  }
-  return home + "/.config/rureredaded/registry.reg";
+  return ConfigDirectory() + "/rureredaded/registry.reg";
 }
 
 RegistryStore& Registry() {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/shell/settings/registry_values.h"
+#include "platform/config_directory.h"
 
 namespace rure::shell {
 namespace {
@@ -43,21 +44,11 @@ std::string ExecArgument(std::string_view argument) {
   return escaped;
 }
 
-std::string AbsoluteEnvironmentPath(const char* name) {
-  const char* value = getenv(name);
-  if (value == nullptr || value[0] != '/') return {};
-  return value;
-}
-
 }  // namespace
 
 std::string AutostartEntryPath() {
-  std::string config = AbsoluteEnvironmentPath("XDG_CONFIG_HOME");
-  if (config.empty()) {
-    const std::string home = AbsoluteEnvironmentPath("HOME");
-    if (home.empty()) return {};
-    config = home + "/.config";
-  }
+  const std::string config = platform::ConfigDirectory();
+  if (config.empty()) return {};
   return (fs::path(config) / "autostart" / kEntryName).string();
 }
 
