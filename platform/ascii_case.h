@@ -19,6 +19,10 @@ inline bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+inline char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 inline std::string AsciiLowered(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = AsciiLower(c);

@@ -8,13 +8,11 @@ namespace {
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
 
 std::optional<std::string> DriveDirectory(char letter) {
   if (!IsLetter(letter)) return std::nullopt;
-  std::optional<RegistryValue> value = Registry().ReadValue(kDriveMapKey, std::string(1, Upper(letter)));
+  std::optional<RegistryValue> value = Registry().ReadValue(kDriveMapKey, std::string(1, AsciiUpper(letter)));
   if (!value || value->type != RegistryType::kText || value->text.empty()) return std::nullopt;
   return value->text;
 }
@@ -22,7 +20,7 @@ std::optional<std::string> DriveDirectory(char letter) {
 bool IsCdRomDrive(char letter) {
   if (!DriveDirectory(letter)) return false;
   std::optional<RegistryValue> type =
-      Registry().ReadValue(kDriveMapKey, std::string(1, Upper(letter)) + ".Type");
+      Registry().ReadValue(kDriveMapKey, std::string(1, AsciiUpper(letter)) + ".Type");
   return type && type->type == RegistryType::kText && EqualsIgnoreAsciiCase(type->text, "CDROM");
 }
 

@@ -52,8 +52,6 @@ RegFileValue* FindValue(RegFileKey& key, std::string_view name) {
   return nullptr;
 }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Orders names as the system enumerates them: case-insensitively, a path
 // before the paths below it.
 bool NameLess(std::string_view a, std::string_view b) {
@@ -61,8 +59,8 @@ bool NameLess(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < n; ++i) {
     // The separator sorts before every other character so that "A\B" stays
     // next to "A".
-    unsigned char ca = a[i] == '\\' ? 0 : static_cast<unsigned char>(UpperAscii(a[i]));
-    unsigned char cb = b[i] == '\\' ? 0 : static_cast<unsigned char>(UpperAscii(b[i]));
+    unsigned char ca = a[i] == '\\' ? 0 : static_cast<unsigned char>(platform::AsciiUpper(a[i]));
+    unsigned char cb = b[i] == '\\' ? 0 : static_cast<unsigned char>(platform::AsciiUpper(b[i]));
     if (ca != cb) return ca < cb;
   }
   return a.size() < b.size();
@@ -73,7 +71,7 @@ bool NameLess(std::string_view a, std::string_view b) {
 void Tidy(std::vector<RegFileKey>& keys) {
   auto folded = [](std::string_view path) {
     std::string out(path);
-    for (char& c : out) c = UpperAscii(c);
+    for (char& c : out) c = platform::AsciiUpper(c);
     return out;
   };
   std::unordered_set<std::string> known;

@@ -1,4 +1,5 @@
 #include "driver/dbf/alias_rules.h"
+#include "platform/ascii_case.h"
 
 #include <strings.h>
 
@@ -7,7 +8,6 @@
 namespace qrd::dbf {
 namespace {
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The base name of a path: after the last separator, up to the extension.
 void BaseName(const char* path, char out[kAliasCapacity + 1]) {
@@ -36,7 +36,7 @@ void FormAlias(const char* alias, const char* fileName, char out[kAliasCapacity 
   } else {
     BaseName(fileName != nullptr ? fileName : "", out);
   }
-  for (char* p = out; *p != '\0'; ++p) *p = AsciiUpper(*p);
+  for (char* p = out; *p != '\0'; ++p) *p = platform::AsciiUpper(*p);
 }
 
 bool AliasInUse(const TaskContext* task, const WORKAREA* self, const char* alias) {

@@ -12,6 +12,7 @@
 #include "driver/frame/errors.h"
 #include "platform/byte_range_lock.h"
 #include "platform/local_time.h"
+#include "platform/ascii_case.h"
 
 namespace qrd::dbf {
 namespace {
@@ -37,7 +38,7 @@ void BuildMemoHeader(const char* path, uint8_t header[kMemoHeaderSize]) {
   }
   for (int i = 0; i < kBaseNameSize && base[i] != '\0' && base[i] != '.'; ++i) {
     char c = base[i];
-    header[kBaseNameOffset + i] = static_cast<uint8_t>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
+    header[kBaseNameOffset + i] = static_cast<uint8_t>(platform::AsciiUpper(c));
   }
   PutLe16(header + kLayoutMarkOffset, kLayoutMark);
   PutLe16(header + kBlockSizeOffset, kMemoBlockSize);

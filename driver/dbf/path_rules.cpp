@@ -1,4 +1,5 @@
 #include "driver/dbf/path_rules.h"
+#include "platform/ascii_case.h"
 
 #include <cstring>
 #include <string>
@@ -6,7 +7,6 @@
 namespace qrd::dbf {
 namespace {
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
@@ -37,7 +37,7 @@ bool CopyOut(const std::string& text, char* out, size_t capacity) {
 
 std::string Upper(const char* text) {
   std::string result = text != nullptr ? text : "";
-  for (char& c : result) c = AsciiUpper(c);
+  for (char& c : result) c = platform::AsciiUpper(c);
   return result;
 }
 

@@ -14,11 +14,11 @@
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
+#include "platform/ascii_case.h"
 
 namespace qrd::dbf {
 namespace {
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsAcceptedVersion(uint8_t version) {
   return version == 0x03 || version == 0x0B || version == 0x83 || version == 0x86 ||
@@ -76,7 +76,7 @@ bool ReadDescriptors(TableState& state, const uint8_t* header) {
     FieldEntry& field = state.fields[i];
     std::memcpy(field.name, d + kDescriptorName, kFieldNameSize);
     field.name[kFieldNameSize - 1] = '\0';
-    for (char& c : field.name) c = AsciiUpper(c);
+    for (char& c : field.name) c = platform::AsciiUpper(c);
     field.type = static_cast<char>(d[kDescriptorType]);
     if (field.type == 'C') {
       field.length = GetLe16(d + kDescriptorLength);

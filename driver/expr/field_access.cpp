@@ -130,7 +130,7 @@ bool PushField(Machine& m, uint16_t opcode, uint16_t number, uint16_t area) {
   if (state != nullptr && (number == 0 || number > state->fieldCount)) state = nullptr;
   if (state == nullptr) return PushThroughServices(m, e, opcode, number, nullptr);
   const dbf::FieldEntry& field = state->fields[number - 1];
-  char type = UpperAscii(field.type);
+  char type = platform::AsciiUpper(field.type);
   if (type == 'V' || type == 'G') return PushThroughServices(m, e, opcode, number, state);
   if (!state->loaded && !dbf::LoadCurrent(AreaWorkArea(*m.task, area), *state)) return false;
   std::string_view bytes(reinterpret_cast<const char*>(state->record) + field.offset,

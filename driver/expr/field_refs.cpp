@@ -15,7 +15,7 @@ constexpr uint16_t kNoOperand = 0xFFFF;
 bool SameNameNoCase(std::string_view a, const char* b) {
   size_t i = 0;
   for (; i < a.size(); ++i) {
-    if (b[i] == 0 || UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    if (b[i] == 0 || platform::AsciiUpper(a[i]) != platform::AsciiUpper(b[i])) return false;
   }
   return b[i] == 0;
 }
@@ -35,7 +35,7 @@ FieldLookup Found(FieldRef* out, uint16_t number, char type, uint16_t length, in
 }  // namespace
 
 uint16_t OperandOpcodeOfType(char type, uint16_t length) {
-  switch (UpperAscii(type)) {
+  switch (platform::AsciiUpper(type)) {
     case 'C':
     case 'M':
       return kOpCharField;

@@ -6,7 +6,7 @@ constexpr size_t kMaxTokenLength = 19;
 
 bool StartsWithNoCase(const char* text, const char* word) {
   for (; *word != 0; ++text, ++word) {
-    if (UpperAscii(*text) != UpperAscii(*word)) return false;
+    if (platform::AsciiUpper(*text) != platform::AsciiUpper(*word)) return false;
   }
   return true;
 }
@@ -34,7 +34,7 @@ size_t IdentifierLength(const char* p) {
 
 std::string OperatorToken(const char* p) {
   std::string token;
-  while (*p != 0 && !IsBlank(*p) && token.size() < kMaxTokenLength) token += UpperAscii(*p++);
+  while (*p != 0 && !IsBlank(*p) && token.size() < kMaxTokenLength) token += platform::AsciiUpper(*p++);
   return token;
 }
 

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/ascii_case.h"
+
 namespace qrd::expr {
 
 // Blanks are all bytes 1 to 32.
@@ -23,7 +25,6 @@ inline bool StartsIdentifier(char c) {
 }
 inline bool ContinuesIdentifier(char c) { return StartsIdentifier(c) || IsDigit(c); }
 inline bool StartsNumber(char c) { return IsDigit(c) || c == '+' || c == '-' || c == '.'; }
-inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // Whether text begins with word, ignoring ASCII case.
 bool StartsWithNoCase(const char* text, const char* word);

@@ -42,7 +42,7 @@ OperatorMatch MatchOperator(const char* text, uint16_t first, uint16_t last) {
 
 uint16_t MatchFunction(const char* name, size_t n) {
   std::string upper;
-  for (size_t i = 0; i < n && i < kMaxNameLength; ++i) upper += UpperAscii(name[i]);
+  for (size_t i = 0; i < n && i < kMaxNameLength; ++i) upper += platform::AsciiUpper(name[i]);
   if (n > kMaxNameLength) return 0;
   // A slot without a registered function is no function at all.
   if (uint16_t op = FindIn(upper, kFirstUdfSlot, kLastUdfSlot, true)) return op;

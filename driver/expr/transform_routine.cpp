@@ -8,6 +8,7 @@
 #include "driver/expr/value_text.h"
 #include "driver/frame/binding.h"
 #include "platform/code_page.h"
+#include "platform/ascii_case.h"
 
 namespace qrd::expr {
 namespace {
@@ -28,7 +29,7 @@ Picture ParsePicture(std::string_view picture) {
       p.functions = std::string(picture.substr(1, blank - 1));
       p.tmpl = std::string(picture.substr(blank + 1));
     }
-    for (char& c : p.functions) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    for (char& c : p.functions) c = platform::AsciiUpper(c);
   } else {
     p.tmpl = std::string(picture);
   }

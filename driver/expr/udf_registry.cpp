@@ -6,6 +6,7 @@
 #include "driver/expr/expr_table.h"
 #include "platform/dynamic_library.h"
 #include "platform/profile.h"
+#include "platform/ascii_case.h"
 
 namespace qrd::expr {
 namespace {
@@ -23,7 +24,7 @@ std::string ReadKey(const std::string& file, const std::string& section, const c
 }
 
 std::string Upper(std::string text) {
-  for (char& c : text) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  for (char& c : text) c = platform::AsciiUpper(c);
   return text;
 }
 

@@ -15,6 +15,7 @@
 #include "driver/ntx/order_sync.h"
 #include "driver/ntx/page_stack.h"
 #include "driver/query/scope.h"
+#include "platform/ascii_case.h"
 
 namespace qrd::ntx {
 namespace {
@@ -90,7 +91,7 @@ void IndexFileName(const char* bagName, char* out) {
   while (n > 0 && bagName[n - 1] == ' ') --n;
   std::memcpy(out, bagName, n);
   out[n] = '\0';
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
+  for (size_t i = 0; i < n; ++i) out[i] = platform::AsciiUpper(out[i]);
   if (n > 0 && out[n - 1] == '.') {
     out[n - 1] = '\0';
     return;
@@ -110,7 +111,7 @@ void TagNameOf(const char* path, char* out) {
   }
   size_t n = std::strlen(base);
   if (n > kTagNameCapacity - 1) n = kTagNameCapacity - 1;
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(base[i])));
+  for (size_t i = 0; i < n; ++i) out[i] = platform::AsciiUpper(base[i]);
   while (n > 0 && out[n - 1] == ' ') --n;
   out[n] = '\0';
 }
