@@ -60,8 +60,13 @@ CurrentAreaSwitch::~CurrentAreaSwitch() {
 }
 
 bool RereadCurrent(WORKAREA* wa, dbf::TableState& state) {
-  if (state.eof || state.recno > dbf::RecordCount(state)) return true;
+  if (state.eof) return true;
   return dbf::ReadRecord(wa, state, state.recno);
+}
+
+bool LoadAfterSkip(WORKAREA* wa, dbf::TableState& state) {
+  if (state.eof) return true;
+  return dbf::LoadCurrent(wa, state);
 }
 
 }  // namespace qrd::query::copying

@@ -24,7 +24,7 @@ uint16_t TransferTables(WORKAREA* wa, DBTRANSINFO* info) {
     progress.Step(i, count);
     if (dbfTransRec(wa, info) == 0) return 0;
     if (dbfSkipFilter(wa, 1) == 0) return 0;
-    RereadCurrent(wa, *state);
+    LoadAfterSkip(wa, *state);
   }
   progress.Finish();
   return 1;

@@ -68,6 +68,9 @@ class CurrentAreaSwitch {
 // Reads the current record again from the file unless the area stands on
 // the phantom record past the end.
 bool RereadCurrent(WORKAREA* wa, dbf::TableState& state);
+// After a skip: the record the skip moved to, read unless the skip already
+// read it into the buffer (a record is read once per visit).
+bool LoadAfterSkip(WORKAREA* wa, dbf::TableState& state);
 
 // The transfers the dispatch chooses between; each returns dbfTrans's result.
 uint16_t TransferTables(WORKAREA* wa, DBTRANSINFO* info);

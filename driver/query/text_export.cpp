@@ -51,7 +51,7 @@ uint16_t Export(WORKAREA* wa, const char* fileName, LineMaker make, const Delimi
     used += static_cast<uint32_t>(line.size());
     progress.Step(++lines, count);
     if (dbfSkipFilter(wa, 1) == 0) break;
-    RereadCurrent(wa, *state);
+    LoadAfterSkip(wa, *state);
   }
   buffer.data()[used++] = static_cast<char>(kTextEnd);
   file.Write(buffer.data(), used);

@@ -61,6 +61,7 @@ int RunCopy(const CommandArgs& args) {
     if (!condition) return ReportUsageError("copy", "Windows-1252 cannot hold the condition");
   }
   qm_SetDeleted(0);  // deleted records are copied and stay deleted
+  qm_SetTurboRead(1);  // the source is only read: through the block cache
   std::optional<OpenTable> source = OpenTable::Open(args.positional[0], QM_READONLY);
   if (!source) return kExitTableError;
   const std::string& path = args.positional[1];

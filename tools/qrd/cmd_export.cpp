@@ -22,6 +22,7 @@ int RunExport(const CommandArgs& args) {
   const std::optional<bool> utf8 = Utf8Option(args, &problem);
   if (!format || !utf8) return ReportUsageError("export", problem);
   qm_SetDeleted(1);  // a text file has no place for the deletion mark
+  qm_SetTurboRead(1);  // the table is only read: through the block cache
   std::optional<OpenTable> table = OpenTable::Open(args.positional[0], QM_READONLY);
   if (!table) return kExitTableError;
   if (int code = RestrictRecords("export", *table, args); code != kExitOk) return code;
