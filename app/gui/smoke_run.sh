@@ -118,6 +118,21 @@ import -window root "$shot" || fail "taking the screenshot"
 echo "window: $(state title); $(state rows) rows for '$word', first: $(state first)"
 echo "screenshot: $shot"
 
+# A word-type filter that none of the rows has: "Filter an" (Alt+A), then
+# Ctrl+F7 chooses word type 7. The notice "Die gewählte Selektion trifft auf
+# keinen der angezeigten Wörterbucheinträge zu." needs two lines; its
+# screenshot shows them whole. Enter closes it.
+notice_shot="${shot%.png}_notice.png"
+xdotool windowfocus --sync "$window"
+xdotool key alt+a
+sleep 0.5
+xdotool key ctrl+F7
+sleep 0.7
+import -window root "$notice_shot" || fail "taking the screenshot of the notice"
+xdotool key Return
+sleep 0.3
+echo "screenshot of the filter notice: $notice_shot"
+
 # A second start hands over to the running program and ends.
 "$bin/rureredaded" >"$work/second.log" 2>&1 &
 second=$!
@@ -126,8 +141,7 @@ wait "$second" || fail "a second start ended with status $?"
 kill -0 "$program" 2>/dev/null || fail "the program ended at a second start"
 
 # Ending through the menus by keyboard: Alt+H opens "Hilfe", Left moves on
-# to "Datei" (its Alt+A is also the access key of "Filter an"), B is
-# "Programm beenden". The exit notice answers OK to Enter; the window's
+# to "Datei", B is "Programm beenden". The exit notice answers OK to Enter; the window's
 # place and size are saved in the registry file.
 xdotool windowfocus --sync "$window"
 xdotool key alt+h
