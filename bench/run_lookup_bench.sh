@@ -174,7 +174,8 @@ commands = {
 # machine's load falls on all of them alike.
 timed = {}
 for kind, sample in (('hit', hit_sample), ('miss', miss_sample)):
-    print('timing %d words (%ss) with %s ...' % (len(sample), kind, ', '.join(commands)),
+    plural = 'misses' if kind == 'miss' else 'hits'
+    print('timing %d words (%s) with %s ...' % (len(sample), plural, ', '.join(commands)),
           file=sys.stderr)
     times = {name: [] for name in commands}
     for word in sample:
