@@ -11,6 +11,7 @@
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/error_codes.h"
+#include "driver/ntx/last_record_key.h"
 #include "driver/ntx/ntx_io.h"
 #include "driver/ntx/order_sync.h"
 #include "driver/ntx/page_stack.h"
@@ -207,6 +208,9 @@ bool OpenOrder(WORKAREA* wa, dbf::TableState& state, const char* bagName, uint16
   LinkAtHead(state, order);
   SetCurrentOrder(state, order);
   *number = order->number;
+  // The order stays open when the mend fails: its error is raised, and the
+  // order is no worse than before.
+  RestoreLastRecordKey(*order);
   return true;
 }
 

@@ -6,7 +6,8 @@
 #   - the table opens,
 #   - every record committed before the command is there exactly once, with
 #     its memo, and the interrupted command's own record at most once,
-#   - every index listed for the table passes 'qrd check'.
+#   - after the next writer opened the table, every index listed for the
+#     table passes 'qrd check'.
 # Usage: crash_test.sh PATH_TO_QRD. Exit 77 (skipped) without strace.
 set -u
 qrd=$1
@@ -67,6 +68,14 @@ check_table() {
   if ! cmp -s "$dir/rows.committed" "$expected"; then
     fail "$label: committed records differ: $(diff "$expected" "$dir/rows.committed" | head -5 | tr '\n' ' ')"
   fi
+  # The next writer mends what a kill can leave: an append killed between
+  # its record write and its key write leaves the last record without its
+  # keys, and opening the table for writing adds them. Recalling record 1,
+  # live before and after every command here, opens the table for writing
+  # and changes no record.
+  if ! "$qrd" recall "$dir/T.DBF" 1 "$@" >/dev/null 2>"$dir/recall.err"; then
+    fail "$label: the table does not open for writing: $(cat "$dir/recall.err")"
+  fi
   local index
   while read -r index; do
     [ -n "$index" ] || continue
@@ -74,10 +83,6 @@ check_table() {
     report=$("$qrd" check "$dir/$index" "$dir/T.DBF" "$@" 2>&1)
     case "$report" in
       *": sound: "*) ;;
-      # The one window left open: the interrupted append's record reached
-      # the table, its keys did not. Its key is missing (never a wrong key);
-      # 'qrd index' adds it.
-      *": records missing from the order: 1") [ "$extra" -eq 1 ] || fail "$label: $index: $report" ;;
       *) fail "$label: $index: $report" ;;
     esac
   done <"$dir/T.TAG"

@@ -1,0 +1,119 @@
+// An append killed between its record write and its key write leaves the
+// table's last record without its key; opening the order on a table open
+// for writing adds it back, as key maintenance would have.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/dbf/record_access.h"
+#include "driver/frame/exports.h"
+#include "driver/ntx/invariant_check.h"
+#include "driver/ntx/ntx_test_support.h"
+#include "driver/ntx/order_list.h"
+
+namespace qrd::ntx {
+namespace {
+
+using namespace ::qrd::ntx::testing;
+
+class LastRecordKey : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = dbf::testing::ScratchDir();
+    wa_ = engine_.NewWorkArea(1);
+    ASSERT_EQ(dbf::testing::CreateTable(wa_, dir_ + "T.DBF", {dbf::testing::Char("NAME", 10)}), 1);
+  }
+
+  void TearDown() override {
+    if (wa_ != nullptr && dbf::StateOf(wa_) != nullptr) {
+      EXPECT_EQ(dbfClose(wa_), 1);
+    }
+  }
+
+  // Records ANNA, BERT, CARL with their keys in K.NTX, then lastName
+  // appended while the order is closed: its key is missing, as after a kill
+  // between the record write and the key write.
+  void TableWithUnkeyedLastRecord(const IndexLayout& layout, const std::string& lastName) {
+    WriteEmptyIndex(dir_ + "K.NTX", layout);
+    ASSERT_EQ(AddOrder(wa_, dir_ + "K.NTX"), 1);
+    for (const char* name : {"ANNA", "BERT", "CARL"}) {
+      dbf::testing::AppendRecord(wa_, name);
+      ASSERT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
+    }
+    ASSERT_EQ(dbfClose(wa_), 1);
+    wa_ = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF");
+    ASSERT_NE(wa_, nullptr);
+    dbf::testing::AppendRecord(wa_, lastName);
+    ASSERT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
+    ASSERT_EQ(dbfClose(wa_), 1);
+    wa_ = nullptr;
+  }
+
+  // The record numbers of the order's entries in index order, and whether
+  // the tree and its entries agree with the table.
+  std::vector<uint32_t> Entries(WORKAREA* wa, bool* sound) {
+    OrderState& order = *CurrentOrder(*dbf::StateOf(wa));
+    TreeReport report = CheckTree(order);
+    CheckEntriesAgainstTable(order, report);
+    *sound = report.ok;
+    std::vector<uint32_t> recnos;
+    for (const IndexEntry& e : report.entries) recnos.push_back(e.recno);
+    return recnos;
+  }
+
+  qrd::testing::FakeEngine engine_;
+  std::string dir_;
+  WORKAREA* wa_ = nullptr;
+};
+
+TEST_F(LastRecordKey, OpeningForWritingAddsTheMissingKeyAsKeyMaintenanceWould) {
+  struct Case {
+    const char* what;
+    IndexLayout layout;
+    std::string lastName;
+    std::vector<uint32_t> entries;  // record numbers in index order after the open
+  };
+  IndexLayout forLayout;
+  forLayout.signature = kSignatureFor;
+  forLayout.forExpression = "NAME <> \"EMIL\"";
+  IndexLayout uniqueLayout;
+  uniqueLayout.unique = true;
+  const std::vector<Case> cases = {
+      {"plain order: the key is added", IndexLayout{}, "BAUM", {1, 4, 2, 3}},
+      {"FOR condition holds: the key is added", forLayout, "BAUM", {1, 4, 2, 3}},
+      {"FOR condition fails: no key", forLayout, "EMIL", {1, 2, 3}},
+      {"unique order, key held by record 2: no key", uniqueLayout, "BERT", {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    TableWithUnkeyedLastRecord(c.layout, c.lastName);
+    for (bool shared : {false, true}) {
+      WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", shared);
+      ASSERT_NE(wa, nullptr);
+      ASSERT_EQ(AddOrder(wa, dir_ + "K.NTX"), 1);
+      bool sound = false;
+      EXPECT_EQ(Entries(wa, &sound), c.entries);
+      EXPECT_TRUE(sound);
+      ASSERT_EQ(dbfClose(wa), 1);
+    }
+  }
+}
+
+TEST_F(LastRecordKey, ReadOnlyOpenLeavesTheIndexFileAlone) {
+  TableWithUnkeyedLastRecord(IndexLayout{}, "BAUM");
+  const std::vector<uint8_t> before = dbf::testing::ReadFileBytes(dir_ + "K.NTX");
+  WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", false, true);
+  ASSERT_NE(wa, nullptr);
+  ASSERT_EQ(AddOrder(wa, dir_ + "K.NTX"), 1);
+  bool sound = true;
+  EXPECT_EQ(Entries(wa, &sound), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_FALSE(sound);  // record 4 is missing from the order
+  ASSERT_EQ(dbfClose(wa), 1);
+  EXPECT_EQ(dbf::testing::ReadFileBytes(dir_ + "K.NTX"), before);
+}
+
+}  // namespace
+}  // namespace qrd::ntx
