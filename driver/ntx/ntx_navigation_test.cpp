@@ -107,12 +107,16 @@ TEST_F(NtxOrders, EmptyIndexEndsAtEndOfFile) {
   EXPECT_TRUE(State().eof);
   EXPECT_TRUE(OrderGoEdge(wa_, State(), true));
   EXPECT_TRUE(State().eof);
-  // Records without keys: the order is still empty.
+  // Records without keys (the FOR condition takes none): the order is
+  // still empty.
   Order();
   Append("ZED");
   dbf::TableState& s = State();
   CloseAllOrders(s);
-  ASSERT_EQ(Index("E2.NTX", {}), 1);
+  IndexLayout none;
+  none.signature = kSignatureFor;
+  none.forExpression = "NAME = \"NONE\"";
+  ASSERT_EQ(Index("E2.NTX", none), 1);
   EXPECT_EQ(FirstKey(Order()), 2);
   EXPECT_TRUE(OrderGoEdge(wa_, State(), false));
   EXPECT_TRUE(State().eof);
