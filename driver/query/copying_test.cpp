@@ -243,6 +243,51 @@ TEST_F(Copying, TableCopyProgressRisesOnceToHundred) {
   EXPECT_EQ(Count(to), 300u);
 }
 
+TEST_F(Copying, ImportProgressFollowsTheLinesOnce) {
+  WORKAREA* wa = Make(1, "prog.dbf", {Char("A", 4)});
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += std::to_string(i) + "\r\n";
+  WriteText(Path("prog.txt"), text);
+  Received received;
+  void* window = platform::RegisterMessageWindow(Collect, &received);
+  wa->progressWindow = window;
+  ASSERT_EQ(Import(wa, Path("prog.txt"), 22), 1);
+  platform::UnregisterMessageWindow(window);
+  std::vector<intptr_t> expected;
+  for (int p = 1; p <= 100; ++p) expected.push_back(-p);
+  EXPECT_EQ(received.wParams, expected);
+  EXPECT_EQ(Count(wa), 300u);
+}
+
+TEST_F(Copying, BlobKeepsItsKindAndSizeUnderANewHeader) {
+  WORKAREA* from = Make(1, "bsrc.dbf", {Char("A", 2), {"NOTE", 3072, 'M', 10, 0}});
+  WORKAREA* to = Make(2, "bdst.dbf", {{"NOTE", 3072, 'M', 10, 0}});
+  ASSERT_EQ(dbfAppend(from, 0), 0);
+  std::vector<uint8_t> blob(1000);
+  for (size_t i = 0; i < blob.size(); ++i) blob[i] = static_cast<uint8_t>(i * 7);
+  uint8_t header[dbf::kBlobHeaderSize];
+  dbf::BuildBlobHeader(dbf::BlobKind::kBlob, 1000, header);
+  ASSERT_TRUE(dbf::WriteBlob(from, S(from), S(from).record + S(from).fields[1].offset, 10, header,
+                             blob.data(), 1000 + dbf::kBlobHeaderSize));
+  ASSERT_EQ(dbfFlush(from), 1);
+  DBTRANSITEM item{2, 1};
+  DBTRANSINFO info{};
+  info.destination = to;
+  info.itemCount = 1;
+  info.items = &item;
+  ASSERT_EQ(dbfTrans(from, &info), 1);
+  ASSERT_EQ(dbfGo(to, 1), 1);
+  const uint32_t block = dbf::MemoReference(S(to).record + S(to).fields[0].offset, 10);
+  uint8_t copied[dbf::kBlobHeaderSize];
+  ASSERT_EQ(dbf::ReadBlobHeader(dbf::MemoFileOf(to, S(to)), block, copied), dbf::MemoRead::kRead);
+  EXPECT_EQ(std::memcmp(copied, "@R_BLOB@\0\x1A\x0B\x0C", 12), 0);
+  uint32_t size = 0;
+  dbf::HostBlock bytes = dbf::ReadBlobIntoMemory(dbf::MemoFileOf(to, S(to)), block, &size);
+  ASSERT_NE(bytes, nullptr);
+  ASSERT_EQ(size, 1000u);
+  EXPECT_EQ(std::memcmp(bytes.get(), blob.data(), 1000), 0);
+}
+
 TEST_F(Copying, WholeImageAndItemCopiesKeepDeletionAndValues) {
   WORKAREA* from = Make(1, "src.dbf", EveryType());
   WORKAREA* to = Make(2, "dst.dbf", EveryType());
