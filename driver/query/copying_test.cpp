@@ -321,7 +321,7 @@ TEST_F(Copying, WholeImageAndItemCopiesKeepDeletionAndValues) {
   whole.destination = to;
   whole.flags = 1;
   ASSERT_EQ(dbfTrans(from, &whole), 1);
-  EXPECT_EQ(engine_.task().currentArea, 1);
+  EXPECT_EQ(dbf::testing::Value(engine_.task().currentArea), 1);
   ASSERT_EQ(dbfGo(to, 1), 1);
   ASSERT_EQ(dbfGo(from, 1), 1);
   EXPECT_EQ(dbf::testing::CurrentRecord(to), dbf::testing::CurrentRecord(from));
@@ -334,7 +334,7 @@ TEST_F(Copying, WholeImageAndItemCopiesKeepDeletionAndValues) {
   byItem.items = items.data();
   ASSERT_EQ(dbfZap(to), 1);
   ASSERT_EQ(dbfTrans(from, &byItem), 1);
-  EXPECT_EQ(engine_.task().currentArea, 1);
+  EXPECT_EQ(dbf::testing::Value(engine_.task().currentArea), 1);
   ASSERT_EQ(Count(to), 2u);
   ASSERT_EQ(dbfGo(to, 1), 1);
   ASSERT_EQ(dbfGo(from, 1), 1);
