@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev sqlite3 zlib1g-dev libcurl4-openssl-dev python3-pyftpdlib
   python3-dbf gdal-bin
   qt6-base-dev xvfb xdotool imagemagick
-  libx11-dev libxtst-dev xclip python3-tk
+  libx11-dev libxtst-dev python3-tk trayer x11-utils
   libsndfile1-dev libasound2-dev libespeak-ng-dev espeak-ng-data sox alsa-utils
   strace
   trans-de-en dict dictd

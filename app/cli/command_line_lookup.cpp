@@ -11,6 +11,7 @@
 #include "app/cli/speak_arguments.h"
 #include "app/cli/take_over_arguments.h"
 #include "app/cli/take_over_program.h"
+#include "app/desktop/desktop_call.h"
 #include "tables/engine_binding.h"
 #include "tables/fatal_exit.h"
 
@@ -36,11 +37,12 @@ int RunCommandLineLookup(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const LookupArguments arguments = ParseLookupArguments(args);
   if (!arguments.error.empty()) {
-    std::cerr << "rureredaded: " << arguments.error << "\n" << kLookupUsage << kSpeakUsage << kTakeOverUsage;
+    std::cerr << "rureredaded: " << arguments.error << "\n"
+              << kLookupUsage << kSpeakUsage << kTakeOverUsage << desktop::kDesktopCallUsage;
     return kCannotLookUp;
   }
   if (arguments.mode == LookupMode::kHelp) {
-    std::cout << kLookupUsage << kSpeakUsage << kTakeOverUsage;
+    std::cout << kLookupUsage << kSpeakUsage << kTakeOverUsage << desktop::kDesktopCallUsage;
     return kRowsFound;
   }
   if (!BindTableEngine()) return kCannotLookUp;

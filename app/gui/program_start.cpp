@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/desktop_call.h"
+#include "app/desktop/send_keys.h"
+#include "app/desktop/xtest_key_player.h"
 #include "app/gui/window_state_file.h"
 #include "app/lookup/dictionary_kind.h"
 #include "app/lookup/lookup_session.h"
@@ -89,6 +92,8 @@ std::filesystem::path ErrorLogPath(const shell::Settings& settings) {
 }  // namespace
 
 int RunWindowProgram(int argc, char** argv) {
+  const desktop::DesktopCall call =
+      desktop::ParseDesktopCall(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   shell::TErrorHandlingApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   // Desktops match the windows with the menu entry ./run installs.
@@ -103,7 +108,11 @@ int RunWindowProgram(int argc, char** argv) {
 
   const shell::CommandLineWords words =
       shell::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  shell::SingleInstance instance;
+  shell::InstanceRequest request = shell::InstanceRequest::kRestore;
+  if (call.kind == desktop::DesktopCall::Kind::kCapture) {
+    request = call.side == 2 ? shell::InstanceRequest::kCapture2 : shell::InstanceRequest::kCapture1;
+  }
+  shell::SingleInstance instance(shell::DefaultInstanceName(), request);
   if (!instance.IsFirst()) return 0;
 
   // The table engine: a failure to load it is shown, then the program ends.
@@ -236,6 +245,14 @@ int RunWindowProgram(int argc, char** argv) {
     takeOver.Run(source, trainer::RootIcon(dictionary.TableName(), words.newService),
                  [&shown] { shown.Edit()->setFocus(); }, takeOverSounds);
   };
+  // Keystrokes replayed into the window in front (the copy of a capture).
+  desktop::XTestKeyPlayer keyPlayer;
+  desktop::KeySender keySender(keyPlayer);
+  actions.sendKeys = [&keySender](const std::string& keys) { return keySender.SendKeys(keys); };
+  actions.findLanguagesAgain = [&] {
+    shell::FindLanguageDictionaries(languages, "", settings.languageLetter,
+                                    [&texts](int number) { return texts.LookupText(number, ""); });
+  };
   shell::TWBuchDialog window(context, std::move(actions));
   mainWindow = &window;
   QObject::connect(&window, &shell::TWBuchDialog::closed, &application, &QApplication::quit);
@@ -249,7 +266,19 @@ int RunWindowProgram(int argc, char** argv) {
     requests = std::make_unique<QSocketNotifier>(instance.RequestDescriptor(),
                                                  QSocketNotifier::Read);
     QObject::connect(requests.get(), &QSocketNotifier::activated, &window, [&] {
-      instance.ServeRequests([&window] { window.ShowMainWindow(0); });
+      instance.ServeRequests([&window](shell::InstanceRequest asked) {
+        switch (asked) {
+          case shell::InstanceRequest::kRestore:
+            window.ShowMainWindow(0);
+            break;
+          case shell::InstanceRequest::kCapture1:
+            window.HotKey1mitKeyDown();
+            break;
+          case shell::InstanceRequest::kCapture2:
+            window.HotKey2mitKeyDown();
+            break;
+        }
+      });
     });
   }
 
@@ -266,7 +295,15 @@ int RunWindowProgram(int argc, char** argv) {
 
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   window.ApplyPlacement(shell::PlaceMainWindow(settings, screen.width(), screen.height()));
-  if (settings.tray || words.autostart) {
+  if (call.kind == desktop::DesktopCall::Kind::kCapture) {
+    // The window in front still has the selection: copied now, the window
+    // comes up with it once WarteTimer fires.
+    if (call.side == 2) {
+      window.HotKey2mitKeyDown();
+    } else {
+      window.HotKey1mitKeyDown();
+    }
+  } else if ((settings.tray || words.autostart) && call.kind == desktop::DesktopCall::Kind::kNone) {
     window.StartInTray();
   } else {
     window.ShowMainWindow(0);

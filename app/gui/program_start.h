@@ -5,7 +5,9 @@
 
 namespace rure::gui {
 
-// Returns the program's exit status.
+// Returns the program's exit status. With --show or --capture 1|2 a running
+// instance is asked to do it; when none runs, this one starts and does it
+// itself.
 int RunWindowProgram(int argc, char** argv);
 
 }  // namespace rure::gui

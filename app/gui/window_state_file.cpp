@@ -55,6 +55,19 @@ std::string WindowStateText(shell::TWBuchDialog& window) {
   text += "rows=" + std::to_string(rows) + "\n";
   text += "first=" + (rows > 0 ? OneLine(list.RowText(0)) : std::string()) + "\n";
   text += "hits=" + OneLine(window.Trefferlabel->text()) + "\n";
+  // The search side, 1 or 2.
+  const int side = window.Tabbed() ? window.Tabbed()->SearchSide()
+                                   : (window.Session().searchSide == lookup::Side::kMother ? 1 : 2);
+  text += "side=" + std::to_string(side) + "\n";
+  // Whether each hotkey (show or hide, language 1, language 2) holds its
+  // combination on the X server: "111" when all three do.
+  text += "hotkeys=";
+  for (const toolkit::THotKey* hotKey : {window.HotKey, window.HotKey1mit, window.HotKey2mit}) {
+    text += hotKey->Registered() ? "1" : "0";
+  }
+  text += "\n";
+  text += "tray=" + std::string(window.TrayIcon->isVisible() ? "1" : "0") + "\n";
+  text += "trayhotkey=" + OneLine(window.TrayHotkey->text()) + "\n";
   return text;
 }
 
@@ -84,6 +97,10 @@ void WatchWindowState(shell::TWBuchDialog& window) {
   window.installEventFilter(new ShowWatcher(window));
   QObject::connect(&window, &shell::TWBuchDialog::lookupFinished, &window,
                    [&window] { WriteWindowState(window); });
+  // The tray entry's caption changes whenever the hotkeys are switched.
+  QObject::connect(window.TrayHotkey, &QAction::changed, &window, [&window] {
+    QTimer::singleShot(0, &window, [&window] { WriteWindowState(window); });
+  });
 }
 
 }  // namespace rure::gui

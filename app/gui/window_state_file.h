@@ -1,6 +1,7 @@
 // A small text file that tells a test driving the real window what the
 // window shows: its title, the search edit and its selection, the number of
-// result rows and the first row. Written when the environment names the file
+// result rows and the first row, the search side, the hotkeys' grabs and the
+// tray. Written when the environment names the file
 // (RUREREDADED_STATE_FILE), each time the window was shown or a lookup
 // filled the list; nothing is written otherwise.
 #pragma once

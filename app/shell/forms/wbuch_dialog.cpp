@@ -68,6 +68,7 @@ TWBuchDialog::TWBuchDialog(const MainWindowContext& context, MainWindowActions a
   MakeMenus();
   MakePopupMenu();
   MakeTray();
+  MakeHotkeys();
   ConnectControls();
   if (words_.newService && context.languages) MakeTabbedLayout(*context.languages);
   // F1 opens the main window's help topic wherever the focus is.
@@ -90,6 +91,9 @@ TWBuchDialog::TWBuchDialog(const MainWindowContext& context, MainWindowActions a
   SetCaptions();
   EnableActions();
   MachResize();
+  // The hotkeys work from the start, also while the program waits in the
+  // notification area.
+  ActivateHotkeys(settings_.hotKey, settings_.hotKey1, settings_.hotKey2, settings_.hotKeyOn);
 }
 
 void TWBuchDialog::MakeControls() {
@@ -218,7 +222,7 @@ void TWBuchDialog::EnableActions() {
   PopiSprachausgabe->setEnabled(WPlaybutton->isEnabled());
   // The tabbed layout switches dictionaries with its language tabs.
   MenueWBOeffnen->setEnabled(!tabbed_ && actions_.switchDictionary);
-  ExtrasOptionen->setEnabled(static_cast<bool>(actions_.showOptions));
+  ExtrasOptionen->setEnabled(true);
   ServiceWBMeldungen->setEnabled(static_cast<bool>(actions_.showDictionaryMessages));
   ServiceKontakt->setEnabled(static_cast<bool>(actions_.showHelpTopic));
   HilfeInhalt->setEnabled(static_cast<bool>(actions_.showHelpTopic));

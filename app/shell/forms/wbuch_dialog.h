@@ -27,6 +27,7 @@
 #include "app/shell/settings/settings_window_placement.h"
 #include "app/shell/forms/wbuch_dialog_tabbed.h"
 #include "app/toolkit/header_list_box.h"
+#include "app/toolkit/hot_key.h"
 #include "app/toolkit/skin.h"
 
 namespace rure::shell {
@@ -68,10 +69,14 @@ struct MainWindowActions {
   // layout, popup "Eintrag trainieren"); the window's state is read from
   // the session and the list.
   std::function<void(TWBuchDialog& window)> takeOverSelectedEntry;
-  std::function<void()> showOptions;             // "Optionen"
   std::function<void()> showDictionaryMessages;  // "Wörterbuch-Meldungen"
   std::function<void(int topic)> showHelpTopic;  // "Inhalt", "Kontakt"
-  std::function<void(bool active)> setGlobalShortcuts;
+  // Replays keystrokes into the window in front (SendKeys); unset, nothing
+  // can be replayed (result 1).
+  std::function<int(const std::string& keys)> sendKeys;
+  // Tabbed layout, after another dialog language was chosen: finds the
+  // installed languages again without a saved section.
+  std::function<void()> findLanguagesAgain;
   std::function<void()> saveSettings;            // when the window closes
   std::function<void()> showExitInfo;            // after the window closed
 };
@@ -83,6 +88,7 @@ class TWBuchDialog : public QWidget {
   static constexpr int kMinimumWidth = 490;
   static constexpr int kMinimumHeight = 245;
   static constexpr int kStartTimerInterval = 10;
+  static constexpr int kWarteTimerInterval = 100;
 
   TWBuchDialog(const MainWindowContext& context, MainWindowActions actions,
                QWidget* parent = nullptr);
@@ -94,6 +100,11 @@ class TWBuchDialog : public QWidget {
   void HideToTray();
   // Flips the global shortcuts together and captions the tray menu entry.
   void ToggleHotkeys();
+  // Sets the three combinations, lets all three go and, when `on`, makes
+  // them active again (start-up, after the options dialog).
+  void ActivateHotkeys(int32_t general, int32_t first, int32_t second, bool on);
+  // The options dialog ("Optionen") and, after OK, what it chose applied.
+  void ExtrasOptionenClick();
   // The full lookup of the edit's text (Enter).
   void StartLookup();
   // Start in the notification area: StartTimer puts the window there.
@@ -181,6 +192,10 @@ class TWBuchDialog : public QWidget {
   QAction* TrayNachschlagen;
   QAction* TrayHotkey;
   QAction* TrayBeenden;
+  toolkit::THotKey* HotKey;      // show or hide
+  toolkit::THotKey* HotKey1mit;  // capture, language 1
+  toolkit::THotKey* HotKey2mit;  // capture, language 2
+  QTimer* WarteTimer;            // reads the clipboard after the copy
 
   // Event handlers.
   bool SuchEditKeyDown(QKeyEvent* event);  // true: the key goes no further
@@ -203,6 +218,10 @@ class TWBuchDialog : public QWidget {
   void UebernehmenButtonClick();
   // The result row selected in the list; -1 when none is.
   int SelectedRow() const;
+  void HotKeyKeyDown();
+  void HotKey1mitKeyDown();
+  void HotKey2mitKeyDown();
+  void WarteTimerTimer();
 
  signals:
   // A lookup has filled the list (full, automatic or filter change).
@@ -228,6 +247,13 @@ class TWBuchDialog : public QWidget {
   void MakeMenus();
   void MakePopupMenu();
   void MakeTray();
+  void MakeHotkeys();
+  // Empties the clipboard, replays Ctrl+C into the window in front and
+  // looks its text up in language `side` when WarteTimer fires.
+  void CaptureSelection(int side);
+  int SendKeys(const std::string& keys);
+  // Without an X display the hotkeys cannot work: said once a run.
+  void SayOnceWithoutHotkeys();
   void MakeTabbedLayout(LanguageDictionaries& languages);
   void SetTabbedCaptions();
   // The show steps of the tabbed layout: colours, cards, tabs, and the
@@ -272,6 +298,7 @@ class TWBuchDialog : public QWidget {
   MainWindowActions actions_;
 
   bool shown_ = false;
+  int warteTag_ = 0;  // the side WarteTimer looks up in
   bool exitFromTray_ = false;
   bool startMaximised_ = false;
   bool lookupRunning_ = false;

@@ -65,7 +65,7 @@ void TWBuchDialog::MakeMenus() {
   });
   connect(MenueProgrammBeenden, &QAction::triggered, this, &QWidget::close);
   connect(ExtrasOptionen, &QAction::triggered, this, [this] {
-    if (actions_.showOptions) actions_.showOptions();
+    ExtrasOptionenClick();
   });
   connect(ServiceWBMeldungen, &QAction::triggered, this, [this] {
     if (actions_.showDictionaryMessages) actions_.showDictionaryMessages();

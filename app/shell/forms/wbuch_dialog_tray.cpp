@@ -74,12 +74,6 @@ void TWBuchDialog::HideToTray() {
   hide();
 }
 
-void TWBuchDialog::ToggleHotkeys() {
-  settings_.hotKeyOn = !settings_.hotKeyOn;
-  if (actions_.setGlobalShortcuts) actions_.setGlobalShortcuts(settings_.hotKeyOn);
-  TrayHotkey->setText(toolkit::FromAnsi(Text(settings_.hotKeyOn ? 98012 : 98011)));
-}
-
 void TWBuchDialog::StartInTray() { StartTimer->start(); }
 
 void TWBuchDialog::StartTimerTimer() {
@@ -154,7 +148,10 @@ void TWBuchDialog::closeEvent(QCloseEvent* event) {
   }
   shown_ = false;
   if (actions_.saveSettings) actions_.saveSettings();
-  if (actions_.setGlobalShortcuts) actions_.setGlobalShortcuts(false);
+  // The combinations are free for other programs once the window closed;
+  // the setting keeps whether they were in use.
+  for (toolkit::THotKey* hotKey : {HotKey, HotKey1mit, HotKey2mit}) hotKey->SetActive(false);
+  WarteTimer->stop();
   if (session_.dictionary) session_.dictionary->Close();
   TrayIcon->hide();
   event->accept();

@@ -18,7 +18,8 @@
 namespace rure::shell {
 namespace {
 
-constexpr char kRequest[] = "restore\n";
+// The request lines, by InstanceRequest.
+constexpr std::string_view kRequests[] = {"restore\n", "capture 1\n", "capture 2\n"};
 constexpr char kAnswer[] = "ok\n";
 constexpr int kAnswerTimeoutMs = 2000;
 constexpr int kRequestTimeoutMs = 1000;
@@ -105,8 +106,8 @@ bool PeerIsSameUser(int fd) {
 
 enum class Ask { kAnswered, kNobodyListens, kFailed };
 
-// Connects to the holder of the name and asks it to restore its window.
-Ask AskHolderToRestore(const AbstractAddress& where) {
+// Connects to the holder of the name and asks it to do `request`.
+Ask AskHolder(const AbstractAddress& where, InstanceRequest request) {
   Socket connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (connection.get() < 0) return Ask::kFailed;
   if (connect(connection.get(), reinterpret_cast<const sockaddr*>(&where.address),
@@ -116,7 +117,9 @@ Ask AskHolderToRestore(const AbstractAddress& where) {
   // The holder listens: it exists, whatever becomes of the request. The
   // answer is awaited so that the holder has seen the request before this
   // start ends.
-  if (SendAll(connection.get(), kRequest)) ReadShortLine(connection.get(), kAnswerTimeoutMs);
+  if (SendAll(connection.get(), kRequests[static_cast<size_t>(request)])) {
+    ReadShortLine(connection.get(), kAnswerTimeoutMs);
+  }
   return Ask::kAnswered;
 }
 
@@ -134,7 +137,7 @@ std::string DefaultInstanceName() {
   return text;
 }
 
-SingleInstance::SingleInstance(std::string_view name) {
+SingleInstance::SingleInstance(std::string_view name, InstanceRequest request) {
   const AbstractAddress where = AddressFor(name);
   for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
     Socket listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
@@ -145,7 +148,7 @@ SingleInstance::SingleInstance(std::string_view name) {
       return;
     }
     if (errno != EADDRINUSE) return;
-    switch (AskHolderToRestore(where)) {
+    switch (AskHolder(where, request)) {
       case Ask::kAnswered:
         secondStart_ = true;
         return;
@@ -162,7 +165,7 @@ SingleInstance::~SingleInstance() {
   if (listener_ >= 0) close(listener_);
 }
 
-void SingleInstance::ServeRequests(const std::function<void()>& restoreAndRaise) {
+void SingleInstance::ServeRequests(const std::function<void(InstanceRequest)>& serve) {
   if (listener_ < 0) return;
   for (;;) {
     Socket connection(accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
@@ -171,8 +174,11 @@ void SingleInstance::ServeRequests(const std::function<void()>& restoreAndRaise)
       return;  // nothing more waiting (EAGAIN) or the listener failed
     }
     if (!PeerIsSameUser(connection.get())) continue;
-    if (ReadShortLine(connection.get(), kRequestTimeoutMs) != kRequest) continue;
-    if (restoreAndRaise) restoreAndRaise();
+    const std::string line = ReadShortLine(connection.get(), kRequestTimeoutMs);
+    size_t kind = 0;
+    while (kind < std::size(kRequests) && line != kRequests[kind]) ++kind;
+    if (kind == std::size(kRequests)) continue;
+    if (serve) serve(static_cast<InstanceRequest>(kind));
     SendAll(connection.get(), kAnswer);
   }
 }

@@ -23,7 +23,11 @@ int ServeUntil(SingleInstance& instance, int count, std::chrono::milliseconds li
   const auto end = std::chrono::steady_clock::now() + limit;
   while (restores < count && std::chrono::steady_clock::now() < end) {
     pollfd watched{instance.RequestDescriptor(), POLLIN, 0};
-    if (poll(&watched, 1, 50) > 0) instance.ServeRequests([&] { ++restores; });
+    if (poll(&watched, 1, 50) > 0) {
+      instance.ServeRequests([&](InstanceRequest request) {
+        if (request == InstanceRequest::kRestore) ++restores;
+      });
+    }
   }
   return restores;
 }
@@ -54,8 +58,35 @@ TEST(SingleInstanceTest, ASecondProcessAsksTheFirstToRestoreAndEnds) {
 
   // Nothing else is waiting: serving again returns at once without a call.
   int calls = 0;
-  first.ServeRequests([&] { ++calls; });
+  first.ServeRequests([&](InstanceRequest) { ++calls; });
   EXPECT_EQ(calls, 0);
+}
+
+TEST(SingleInstanceTest, LaterStartsPassTheirRequestsOn) {
+  const std::string name = TestName("requests");
+  SingleInstance first(name);
+  ASSERT_TRUE(first.IsFirst());
+  const InstanceRequest asked[] = {InstanceRequest::kCapture2, InstanceRequest::kCapture1,
+                                   InstanceRequest::kRestore};
+  std::vector<InstanceRequest> served;
+  for (InstanceRequest request : asked) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SingleInstance later(name, request);
+      _exit(later.IsFirst() ? kFirstStart : kSecondStart);
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const size_t before = served.size();
+    while (served.size() == before && std::chrono::steady_clock::now() < end) {
+      pollfd watched{first.RequestDescriptor(), POLLIN, 0};
+      if (poll(&watched, 1, 50) > 0) {
+        first.ServeRequests([&](InstanceRequest got) { served.push_back(got); });
+      }
+    }
+    EXPECT_EQ(ExitCodeOf(child), kSecondStart);
+  }
+  EXPECT_EQ(served, std::vector<InstanceRequest>(std::begin(asked), std::end(asked)));
 }
 
 TEST(SingleInstanceTest, TheNameIsFreeOnceTheFirstInstanceEnds) {
