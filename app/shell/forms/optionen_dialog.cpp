@@ -28,6 +28,7 @@ constexpr int kSprachText = 98111;
 constexpr int kEndText = 98112;
 constexpr int kDialogspracheText = 98113;
 constexpr int kSprachenLabelText = 98114;
+constexpr int kLiveSpeechText = 98115;
 constexpr int kStandardRowText = 5005;
 constexpr int kOptionsHelpTopic = 1500;
 
@@ -106,6 +107,7 @@ TOptionenDialog::TOptionenDialog(OptionShortcuts shortcuts, QWidget* parent)
       TrayCheck(new QCheckBox(this)),
       SprachCheck(new QCheckBox(this)),
       EndCheck(new QCheckBox(this)),
+      LiveSpeechCheck(new QCheckBox(this)),
       DialogspracheGroup(new QGroupBox(this)),
       SprachenLabel(new QLabel(DialogspracheGroup)),
       DialogspracheCombo(new QComboBox(DialogspracheGroup)),
@@ -122,25 +124,26 @@ TOptionenDialog::TOptionenDialog(OptionShortcuts shortcuts, QWidget* parent)
       {FontGroupBox, "FontGroupBox"}, {Fontcombo, "Fontcombo"},
       {FontSizeCombo, "FontSizeCombo"}, {AutoStartCheck, "AutoStartCheck"},
       {TrayCheck, "TrayCheck"},       {SprachCheck, "SprachCheck"},
-      {EndCheck, "EndCheck"},         {DialogspracheGroup, "DialogspracheGroup"},
+      {EndCheck, "EndCheck"},         {LiveSpeechCheck, "LiveSpeechCheck"},
+      {DialogspracheGroup, "DialogspracheGroup"},
       {SprachenLabel, "SprachenLabel"}, {DialogspracheCombo, "DialogspracheCombo"},
   };
   for (const auto& [widget, name] : names) widget->setObjectName(QString::fromLatin1(name));
 
   const int labelWidth = kFieldLeft - kMargin - 8;
-  int y = 32;
+  int y = 30;
   HotKeyCheck->setGeometry(kMargin, y, kClientWidth - 2 * kMargin, 20);
-  y += 26;
+  y += 24;
   for (auto [label, field] : {std::pair{Hotkey0Label, HKGen}, std::pair{Hotkey1Label, HK1mit},
                               std::pair{Hotkey2Label, HK2mit}}) {
     label->setGeometry(kMargin + 18, y + 2, labelWidth - 18, 18);
     label->setBuddy(field);
     field->setGeometry(kFieldLeft, y, kFieldWidth, 21);
-    y += kRowHeight + 2;
+    y += kRowHeight + 1;
   }
-  y += 6;
+  y += 4;
   DirektsucheCheck->setGeometry(kMargin, y, kClientWidth - 2 * kMargin, 20);
-  y += 26;
+  y += 24;
   SVLabel1->setGeometry(kMargin + 18, y + 2, 120, 18);
   SVLabel1->setBuddy(svEdit);
   svEdit->setGeometry(kMargin + 140, y, 48, 21);
@@ -154,17 +157,17 @@ TOptionenDialog::TOptionenDialog(OptionShortcuts shortcuts, QWidget* parent)
   SVSpin->setInvertedAppearance(true);
   SVSpin->setInvertedControls(true);
   SVLabel2->setGeometry(kMargin + 210, y + 2, 40, 18);
-  y += 30;
-  FontGroupBox->setGeometry(kMargin, y, kClientWidth - 2 * kMargin, 52);
+  y += 28;
+  FontGroupBox->setGeometry(kMargin, y, kClientWidth - 2 * kMargin, 50);
   Fontcombo->setGeometry(10, 20, 300, 22);
   Fontcombo->setItemDelegate(new FontSampleDelegate(Fontcombo));
   FontSizeCombo->setGeometry(320, 20, kClientWidth - 2 * kMargin - 330, 22);
-  y += 60;
-  for (QCheckBox* check : {AutoStartCheck, TrayCheck, SprachCheck, EndCheck}) {
+  y += 56;
+  for (QCheckBox* check : {AutoStartCheck, TrayCheck, SprachCheck, EndCheck, LiveSpeechCheck}) {
     check->setGeometry(kMargin, y, kClientWidth - 2 * kMargin, 20);
-    y += kRowHeight;
+    y += kRowHeight - 1;
   }
-  y += 6;
+  y += 4;
   DialogspracheGroup->setGeometry(kMargin, y, kClientWidth - 2 * kMargin, 48);
   SprachenLabel->setGeometry(10, 20, 180, 18);
   SprachenLabel->setBuddy(DialogspracheCombo);
@@ -255,6 +258,7 @@ void TOptionenDialog::SetCaptions() {
   TrayCheck->setText(Caption(kTrayText));
   SprachCheck->setText(Caption(kSprachText));
   EndCheck->setText(Caption(kEndText));
+  LiveSpeechCheck->setText(Caption(kLiveSpeechText));
   DialogspracheGroup->setTitle(Caption(kDialogspracheText));
   SprachenLabel->setText(Caption(kSprachenLabelText));
 }
@@ -288,6 +292,7 @@ void TOptionenDialog::Prepare(const Settings& settings, const LanguageInstalled&
   AutoStartCheck->setChecked(settings.autostart);
   EndCheck->setChecked(!settings.save);
   SprachCheck->setChecked(!settings.sound);
+  LiveSpeechCheck->setChecked(settings.liveSpeech);
   FillFonts(settings);
 
   HotKeyCheckClick();
@@ -323,6 +328,7 @@ void TOptionenDialog::StoreChoices(Settings& settings) const {
   if (parsed && size > 0) settings.fontSize = size;
   settings.save = !EndCheck->isChecked();
   settings.sound = !SprachCheck->isChecked();
+  settings.liveSpeech = LiveSpeechCheck->isChecked();
 }
 
 char TOptionenDialog::ChosenLanguageLetter() const {

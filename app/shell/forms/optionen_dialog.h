@@ -77,6 +77,8 @@ class TOptionenDialog : public TOwnFenster {
   QCheckBox* TrayCheck;
   QCheckBox* SprachCheck;
   QCheckBox* EndCheck;
+  // Words without a recording are spoken by speech synthesis (`LiveSpeech`).
+  QCheckBox* LiveSpeechCheck;
   QGroupBox* DialogspracheGroup;
   QLabel* SprachenLabel;
   QComboBox* DialogspracheCombo;

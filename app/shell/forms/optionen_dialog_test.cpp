@@ -100,6 +100,7 @@ TEST_F(OptionsDialogTest, FieldsShowTheSettingsAndFollowTheirCheckBoxes) {
   settings_.autostart = false;
   settings_.save = false;
   settings_.sound = true;
+  settings_.liveSpeech = false;
   settings_.fontName = "No Such Font Family";
   settings_.fontSize = 13;
   general_.SetHotKey(16471);
@@ -123,6 +124,8 @@ TEST_F(OptionsDialogTest, FieldsShowTheSettingsAndFollowTheirCheckBoxes) {
   EXPECT_FALSE(dialog->AutoStartCheck->isChecked());
   EXPECT_TRUE(dialog->EndCheck->isChecked());
   EXPECT_FALSE(dialog->SprachCheck->isChecked());
+  EXPECT_FALSE(dialog->LiveSpeechCheck->isChecked());
+  EXPECT_EQ(dialog->LiveSpeechCheck->text(), "Fehlende Aufnahmen &mit Sprachsynthese sprechen");
   // A font this desktop lacks stays the choice; so does an unusual size.
   EXPECT_EQ(dialog->Fontcombo->currentText(), "No Such Font Family");
   EXPECT_EQ(dialog->FontSizeCombo->currentText(), "13");
@@ -227,6 +230,7 @@ TEST_F(MainWindowOptionsTest, CancelLeavesEverySettingAndTheShortcuts) {
     dialog.TrayCheck->setChecked(true);
     dialog.EndCheck->setChecked(true);
     dialog.SprachCheck->setChecked(true);
+    dialog.LiveSpeechCheck->setChecked(false);
     dialog.DialogspracheCombo->setCurrentIndex(2);
   };
   window_->ExtrasOptionenClick();
@@ -240,6 +244,7 @@ TEST_F(MainWindowOptionsTest, CancelLeavesEverySettingAndTheShortcuts) {
   EXPECT_EQ(settings_.tray, before.tray);
   EXPECT_EQ(settings_.save, before.save);
   EXPECT_EQ(settings_.sound, before.sound);
+  EXPECT_EQ(settings_.liveSpeech, before.liveSpeech);
   EXPECT_EQ(settings_.languageLetter, 'D');
   EXPECT_EQ(saves_, 0);
   EXPECT_EQ(window_->windowTitle(), Utf8("Valdo-Wörterbuch"));
@@ -258,6 +263,7 @@ TEST_F(MainWindowOptionsTest, OkAppliesShortcutsSettingsAndFont) {
     dialog.EndCheck->setChecked(true);
     dialog.SprachCheck->setChecked(true);
     dialog.AutoStartCheck->setChecked(true);
+    dialog.LiveSpeechCheck->setChecked(false);
     dialog.FontSizeCombo->setCurrentIndex(dialog.FontSizeCombo->findText("12"));
   };
   window_->ExtrasOptionenClick();
@@ -272,6 +278,7 @@ TEST_F(MainWindowOptionsTest, OkAppliesShortcutsSettingsAndFont) {
   EXPECT_FALSE(settings_.save);
   EXPECT_FALSE(settings_.sound);
   EXPECT_TRUE(settings_.autostart);
+  EXPECT_FALSE(settings_.liveSpeech);
   EXPECT_EQ(settings_.fontSize, 12);
   EXPECT_EQ(window_->ErgebnisListe->font().pointSize() > 0, true);
   EXPECT_EQ(saves_, 1);
