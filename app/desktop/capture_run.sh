@@ -120,7 +120,8 @@ if command -v trayer >/dev/null 2>&1 && command -v xwininfo >/dev/null 2>&1; the
   sleep 0.5
 fi
 
-"$bin/rureredaded" >"$work/program.log" 2>&1 &
+# "noinfo": no info picture download, whose notice could cover the window.
+"$bin/rureredaded" noinfo >"$work/program.log" 2>&1 &
 program=$!
 wait_for '[ "$(state shown)" = 1 ]' || fail "the main window was not shown"
 [ "$(state hotkeys)" = 111 ] || fail "hotkeys '$(state hotkeys)' at start, expected all three grabbed"
