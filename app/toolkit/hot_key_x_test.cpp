@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstdio>
 #include <string>
 
 #include "app/desktop/send_keys.h"
@@ -203,6 +204,21 @@ int main(int argc, char** argv) {
         display.pop_back();
       }
       setenv("DISPLAY", display.c_str(), 1);
+      // Wait until the display takes connections: the process's shared
+      // hotkey connection is opened once, at the first test.
+      bool ready = false;
+      for (int attempt = 0; attempt < 100 && !ready; ++attempt) {
+        if (Display* probe = XOpenDisplay(nullptr)) {
+          XCloseDisplay(probe);
+          ready = true;
+        } else {
+          usleep(50 * 1000);
+        }
+      }
+      if (!ready) {
+        fprintf(stderr, "Xvfb on %s takes no connections\n", display.c_str());
+        unsetenv("DISPLAY");
+      }
     } else {
       unsetenv("DISPLAY");
     }
