@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "driver/dbf/table_state.h"
+#include "driver/files/file_layer.h"
+#include "driver/ntx/order_state.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
 #include "driver/query/copying.h"
@@ -29,7 +31,18 @@ class LineSink {
                       ? FixedWidthLineToRecord(wa_, state_, line, length)
                       : DelimitedLineToRecord(wa_, state_, line, length, style_);
     (void)stored;  // the append raised its error; the next line still comes
+    SettleOrders();
     progress_.Step(++done_, total_);
+  }
+
+  // The index pages changed by this line's append go to the files now, as
+  // after a single append: a kill during a long import then leaves the
+  // orders agreeing with every record but the one being appended, which the
+  // next open for writing mends.
+  void SettleOrders() {
+    for (ntx::OrderState* order = ntx::FirstOrder(state_); order != nullptr; order = order->next) {
+      if (order->file != nullptr) files::Flush(order->file, false);
+    }
   }
   void Finish() { progress_.Finish(); }
 
