@@ -5,6 +5,7 @@
 #include "driver/ntx/build_rebuild.h"
 #include "driver/ntx/order_list.h"
 #include "driver/ntx/table_key_work.h"
+#include "driver/query/sorted_list.h"
 
 namespace qrd::dbf {
 
@@ -16,15 +17,19 @@ bool ReleaseOrders(WORKAREA*, TableState& state) {
 
 bool OrderNeedsUpdate(const TableState& state) { return ntx::TableOrdersNeedUpdate(state); }
 
+// Changed keys can reorder the records a query's sorted list holds.
 bool UpdateOrderKeys(WORKAREA* wa, TableState& state, bool appendPending) {
+  query::DropSortedLists(state);
   return !OrdersOpen(state) || ntx::CommitKeyWork(wa, state, appendPending);
 }
 
 bool InsertAppendedKeys(WORKAREA* wa, TableState& state) {
+  query::DropSortedLists(state);
   return !OrdersOpen(state) || ntx::AppendKeyWork(wa, state);
 }
 
 bool RebuildOrders(WORKAREA* wa, TableState& state) {
+  query::DropSortedLists(state);
   return !OrdersOpen(state) || ntx::RebuildAllOrders(wa, state);
 }
 

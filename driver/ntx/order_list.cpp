@@ -16,6 +16,7 @@
 #include "driver/ntx/order_sync.h"
 #include "driver/ntx/page_stack.h"
 #include "driver/query/scope.h"
+#include "driver/query/sorted_list.h"
 #include "platform/ascii_case.h"
 
 namespace qrd::ntx {
@@ -82,6 +83,7 @@ void ReleaseOrderParts(OrderState* order) {
   expr::FreeCompiled(order->forExpr);
   order->keyExpr = order->forExpr = nullptr;
   query::FreeScope(*order);
+  query::DropSortedList(*order);
 }
 
 }  // namespace
@@ -131,7 +133,10 @@ int OrderCount(const dbf::TableState& state) {
 }
 
 void ResetOrderState(dbf::TableState& state) {
-  for (OrderState* o = FirstOrder(state); o != nullptr; o = o->next) o->keyNumber = 0;
+  for (OrderState* o = FirstOrder(state); o != nullptr; o = o->next) {
+    o->keyNumber = 0;
+    query::DropSortedList(*o);
+  }
 }
 
 bool OpenOrder(WORKAREA* wa, dbf::TableState& state, const char* bagName, uint16_t* number) {

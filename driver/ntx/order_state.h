@@ -54,6 +54,7 @@ struct OrderState {
   uint32_t endOfFile = 0;   // where the next new page goes; 0 = take the file size
   uint32_t keyNumber = 0;   // cached key number, 0 = not known
   void* scope = nullptr;    // scope data: owned by the query layer
+  void* sortedList = nullptr;  // the query's few records in key order: owned by the query layer
   uint8_t header[kHeaderSize] = {};
   // Taken from the header when the order is opened.
   Geometry geometry;

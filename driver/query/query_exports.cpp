@@ -11,6 +11,7 @@
 #include "driver/query/key_walk.h"
 #include "driver/query/optimiser.h"
 #include "driver/query/query_state.h"
+#include "driver/query/sorted_list.h"
 #include "driver/query/visibility.h"
 
 namespace qrd::query {
@@ -178,7 +179,9 @@ QRD_EXPORT uint16_t QRD_CALL dbfQueryCount(WORKAREA* wa, uint32_t* count) {
   if (q != nullptr && q->hasBits && !q->partial && state->filter == nullptr &&
       !HidesDeleted(wa) && WalkMeetsEveryRecord(*state)) {
     *count = CountBits(q->bits, records);
-    return 1;
+    // A few records: list them in the current order's key order, so that
+    // skipping through them needs no walk over the hidden keys.
+    return MakeSortedList(wa, *state, *count, records) ? 1 : 0;
   }
   return CountByWalking(wa, *state, records, count) ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include "driver/frame/errors.h"
 #include "driver/expr/expression.h"
 #include "driver/query/query_state.h"
+#include "driver/query/sorted_list.h"
 
 namespace qrd::dbf {
 
@@ -17,6 +18,8 @@ bool QueryKnownEmpty(const TableState& state) { return query::QueryKnownEmpty(st
 // edited into it joins. A query without expression (manual bits, a saved
 // bitmap) has nothing to evaluate.
 void RefreshQueryBit(WORKAREA* wa, TableState& state) {
+  // The record may leave or join the query's sorted list, or move in it.
+  query::DropSortedLists(state);
   query::QueryState* q = query::QueryOf(state);
   if (q == nullptr || !q->hasBits || q->expr == nullptr) return;
   bool failed = false;
@@ -31,6 +34,7 @@ void RefreshQueryBit(WORKAREA* wa, TableState& state) {
 void ReleaseQueryState(TableState& state) { query::ReleaseQuery(state); }
 
 bool RebuildQuery(WORKAREA* wa, TableState& state) {
+  query::DropSortedLists(state);
   query::QueryState* q = query::QueryOf(state);
   if (q == nullptr || !q->hasBits) return true;
   if (q->expr == nullptr) {

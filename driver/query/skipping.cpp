@@ -10,6 +10,7 @@
 #include "driver/frame/exports.h"
 #include "driver/frame/preparation.h"
 #include "driver/ntx/order_navigation.h"
+#include "driver/query/sorted_list.h"
 #include "driver/query/visibility.h"
 
 namespace qrd::query {
@@ -77,8 +78,16 @@ void NaturalSkip(TableState& state, int64_t n) {
 }
 
 // One raw move of n records (or keys); false after an error of the order.
+// In index order a query's sorted list, while it holds, stands for the
+// order's keys; from a record it does not list the order itself is walked.
 bool Step(WORKAREA* wa, TableState& state, int64_t n) {
-  if (InIndexOrder(state)) return ntx::OrderRawSkip(wa, state, n);
+  if (InIndexOrder(state)) {
+    if (const SortedList* list = UsableSortedList(wa, state)) {
+      bool ok = true;
+      if (SkipInSortedList(wa, state, *list, n, &ok)) return ok;
+    }
+    return ntx::OrderRawSkip(wa, state, n);
+  }
   NaturalSkip(state, n);
   return true;
 }
@@ -135,7 +144,12 @@ uint16_t GoEdge(WORKAREA* wa, TableState& state, bool top) {
   state.eof = false;
   uint32_t count = RecordCount(state);
   bool ok = true;
-  if (InIndexOrder(state) && !QueryKnownEmpty(state)) {
+  const SortedList* list = InIndexOrder(state) ? UsableSortedList(wa, state) : nullptr;
+  if (list != nullptr) {
+    // Every listed record is visible and no other is.
+    ntx::CurrentOrder(state)->keyNumber = 0;
+    ok = GoToRecord(wa, state, list->entries[top ? list->first : list->last].recno);
+  } else if (InIndexOrder(state) && !QueryKnownEmpty(state)) {
     ok = ntx::OrderGoEdge(wa, state, top);
   } else if (count == 0 || QueryKnownEmpty(state)) {
     GoPhantom(state);

@@ -9,7 +9,11 @@
 // Queries (answered by the orders fully, partly or not at all) and query
 // bits set one by one are among the steps; the model holds them in
 // PeopleModel::query, and a query no order answers as the filter. The
-// counts of dbfQueryCount are checked after every step too.
+// counts of dbfQueryCount are checked after every step too, and often
+// before the walks as well: a count of a few query records makes the
+// order's sorted list, which the walks, skips and locates then go through
+// (and which the edits that follow a count must drop). Filtered skips
+// from hidden records, which the list does not hold, are compared too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +27,7 @@
 #include "driver/frame/testing/fake_engine.h"
 #include "driver/query/people_table.h"
 #include "driver/query/query_state.h"
+#include "driver/query/sorted_list.h"
 #include "driver/query/visibility.h"
 
 namespace qrd::query::testing {
@@ -34,9 +39,13 @@ struct ModelCase {
   uint32_t seed;
   int records;
   bool orderText = true;  // the engine names an order text (scope conditions are built)
+  // Mostly queries of a few records set by hand, rarely a filter or the
+  // deleted setting: the counts then make sorted lists.
+  bool fewQueryRecords = false;
   friend void PrintTo(const ModelCase& c, std::ostream* os) {
     *os << "seed " << c.seed << ", " << c.records << " records"
-        << (c.orderText ? "" : ", no order text");
+        << (c.orderText ? "" : ", no order text")
+        << (c.fewQueryRecords ? ", few query records" : "");
   }
 };
 
@@ -114,6 +123,19 @@ class VisibilityModelTest : public ::testing::TestWithParam<ModelCase> {
 
   dbf::TableState& Table() { return *dbf::StateOf(wa_); }
 
+  bool SortedListHeld() {
+    const ntx::OrderState* order = ntx::CurrentOrder(Table());
+    return order != nullptr && SortedListOf(*order) != nullptr;
+  }
+
+  // dbfQueryCount before anything walks: it may make the sorted list.
+  void CountFirst() {
+    uint32_t count = 0;
+    ASSERT_EQ(dbfQueryCount(wa_, &count), 1);
+    EXPECT_EQ(count, model_.Visible(order_).size());
+    if (SortedListHeld()) ++listsMade_;
+  }
+
   // ---- steps ----
 
   void SetRandomFilter() {
@@ -186,10 +208,16 @@ class VisibilityModelTest : public ::testing::TestWithParam<ModelCase> {
       model_.query = nullptr;
       return;
     }
-    if (Chance(25)) {
+    if (Chance(GetParam().fewQueryRecords ? 75 : 25)) {
       ASSERT_EQ(dbfClearQuery(wa_), 1);
       std::vector<bool> bits(model_.rows.size() + 1, false);
-      for (int i = Random(0, 12); i > 0; --i) {
+      const int settings = Random(0, 12);
+      if (settings == 0) {
+        // No bit set or cleared: no bitmap, so no query.
+        model_.query = nullptr;
+        return;
+      }
+      for (int i = settings; i > 0; --i) {
         const uint32_t recno = static_cast<uint32_t>(Random(1, static_cast<int>(model_.rows.size())));
         VALUE value{};
         value.data.i32 = static_cast<int32_t>(recno);
@@ -338,9 +366,67 @@ class VisibilityModelTest : public ::testing::TestWithParam<ModelCase> {
     }
   }
 
-  void Check(const std::string& step) {
+  // Filtered skips by one from a record that may be hidden, forward and
+  // backward, against the visible records walked forward. Only records
+  // whose key no other record shares have a known place among the others.
+  void CheckSkipsFromAnyRecord(const std::vector<uint32_t>& forward) {
+    const std::vector<uint32_t> walk = model_.Walk(order_);
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t recno = static_cast<uint32_t>(Random(1, static_cast<int>(model_.rows.size())));
+      const auto place = std::find(walk.begin(), walk.end(), recno);
+      if (place == walk.end()) continue;
+      if (order_ > 0) {
+        const OrderDef& def = kPeopleOrders[order_ - 1];
+        const std::string key = ModelKey(def, model_.rows[recno - 1]);
+        const auto same = std::count_if(walk.begin(), walk.end(), [&](uint32_t r) {
+          return ModelKey(def, model_.rows[r - 1]) == key;
+        });
+        if (same > 1) continue;
+      }
+      auto after = [&](uint32_t r) {
+        return std::find(walk.begin(), walk.end(), r) > place;
+      };
+      const auto next = std::find_if(forward.begin(), forward.end(), after);
+      ASSERT_EQ(dbfGo(wa_, recno), 1);
+      ASSERT_EQ(dbfSkipFilter(wa_, 1), 1);
+      if (next == forward.end()) {
+        EXPECT_TRUE(Table().eof) << "forward from " << recno;
+      } else {
+        EXPECT_EQ(Table().recno, *next) << "forward from " << recno;
+      }
+      const auto previous = std::find_if(forward.rbegin(), forward.rend(),
+                                         [&](uint32_t r) { return !after(r) && r != recno; });
+      ASSERT_EQ(dbfGo(wa_, recno), 1);
+      ASSERT_EQ(dbfSkipFilter(wa_, -1), 1);
+      if (previous == forward.rend()) {
+        // Nothing visible before it: BOF, on the first record of the
+        // scope when the skip came from before the scope and that record
+        // is visible, else back on the record it started from. A scope
+        // that holds no key at all sends the table to the phantom record.
+        uint32_t expected = recno;
+        if (order_ > 0) {
+          const OrderDef& def = kPeopleOrders[order_ - 1];
+          const auto first = std::find_if(walk.begin(), walk.end(), [&](uint32_t r) {
+            return model_.scopes[order_].Allows(def, model_.rows[r - 1]);
+          });
+          if (first == walk.end()) {
+            EXPECT_TRUE(Table().eof) << "backward from " << recno;
+            continue;
+          }
+          if (first > place && !forward.empty() && forward[0] == *first) expected = *first;
+        }
+        EXPECT_TRUE(Table().bof) << "backward from " << recno;
+        EXPECT_EQ(Table().recno, expected) << "backward from " << recno;
+      } else {
+        EXPECT_EQ(Table().recno, *previous) << "backward from " << recno;
+      }
+    }
+  }
+
+  void Check(const std::string& step, bool mayCountFirst = true) {
     SCOPED_TRACE(step + ", order " + std::to_string(order_) + ", deleted hidden " +
                  std::to_string(model_.hideDeleted));
+    if (mayCountFirst && Chance(70)) CountFirst();
     const std::vector<uint32_t> expected = model_.Visible(order_);
     const std::vector<uint32_t> forward = WalkForward();
     ASSERT_EQ(Normalised(forward, false), expected);
@@ -365,6 +451,8 @@ class VisibilityModelTest : public ::testing::TestWithParam<ModelCase> {
     } else {
       EXPECT_TRUE(Table().eof);
     }
+
+    CheckSkipsFromAnyRecord(forward);
 
     // Hidden reasons of some records.
     for (int i = 0; i < 6; ++i) {
@@ -393,12 +481,15 @@ class VisibilityModelTest : public ::testing::TestWithParam<ModelCase> {
   std::mt19937 rng_;
   PeopleModel model_;
   int order_ = 0;
+  int listsMade_ = 0;  // counts that made a sorted list
 };
 
 TEST_P(VisibilityModelTest, VisibleRecordsMatchTheModel) {
   Check("start");
   for (int step = 0; step < kSteps && !HasFatalFailure(); ++step) {
-    switch (Random(0, 6)) {
+    int kind = Random(0, 6);
+    if (GetParam().fewQueryRecords && kind <= 1 && Chance(75)) kind = 4;
+    switch (kind) {
       case 0:
         SetRandomFilter();
         Check("filter");
@@ -421,17 +512,25 @@ TEST_P(VisibilityModelTest, VisibleRecordsMatchTheModel) {
         Check("query");
         break;
       default:
+        // A count first, so that the edits meet a sorted list.
+        CountFirst();
         EditRandomRecords();
-        Check("edits");
+        Check("edits", false);
         break;
     }
+  }
+  RecordProperty("sortedListsMade", listsMade_);
+  if (GetParam().fewQueryRecords) {
+    EXPECT_GT(listsMade_, 0) << "no count made a sorted list";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, VisibilityModelTest,
                          ::testing::Values(ModelCase{1, 40}, ModelCase{2, 300}, ModelCase{3, 250},
                                            ModelCase{4, 5}, ModelCase{5, 400},
-                                           ModelCase{6, 300, false}, ModelCase{7, 60, false}));
+                                           ModelCase{6, 300, false}, ModelCase{7, 60, false},
+                                           ModelCase{8, 300, true, true}, ModelCase{9, 120, true, true},
+                                           ModelCase{11, 500, true, true}));
 
 }  // namespace
 }  // namespace qrd::query::testing
