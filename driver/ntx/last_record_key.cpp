@@ -26,8 +26,9 @@ bool ReadPlainImage(WORKAREA* wa, dbf::TableState& state, uint32_t recno, uint8_
 }
 
 // Adds the key of the record held in image when the order lacks it. The
-// record buffer stands in for the image while the key and FOR expressions
-// are evaluated, as they read the record buffer.
+// image stands in for the record buffer while the key and FOR expressions
+// are evaluated, as they read the record buffer; the table's own buffer,
+// position and pending change stay as they were.
 bool AddKeyWhenMissing(OrderState& order, dbf::TableState& state, uint32_t recno,
                        uint8_t* image) {
   uint8_t* current = state.record;
