@@ -9,6 +9,7 @@
 #include "app/shell/forms/form_environment.h"
 #include "app/shell/forms/forms_test_support.h"
 #include "app/shell/forms/own_fenster.h"
+#include "app/shell/forms/wbanzeige_dialog.h"
 #include "app/shell/forms/wbuch_dialog.h"
 
 namespace rure::shell {
@@ -198,6 +199,24 @@ TEST_F(TabbedWindowTest, TheTakeOverButtonAndPopupItemRunTheTakeOver) {
   selectedRow = -2;
   window_->PopiTrainieren->trigger();
   EXPECT_EQ(selectedRow, 0);
+}
+
+TEST_F(TabbedWindowTest, ItsDialogsKnowTheLayout) {
+  OpenWindow();
+  EXPECT_TRUE(Forms().tabbedLayout);
+  LookUp("Haus");
+  ASSERT_FALSE(ListRows().empty());
+  window_->ErgebnisListe->SetCurrentRow(0);
+  bool detailButtonShown = true;
+  testing::RecordingAnswer answer;
+  answer.beforeAnswer = [&](QDialog& dialog) {
+    if (auto* details = qobject_cast<TWBAnzeigeDialog*>(&dialog)) {
+      detailButtonShown = details->Detailbutton->isVisibleTo(details);
+    }
+  };
+  window_->ShowEntryDetails();
+  ASSERT_EQ(answer.Shown().size(), 1u);
+  EXPECT_FALSE(detailButtonShown) << "the tabbed layout's details window has no Details button";
 }
 
 TEST_F(TabbedWindowTest, WithoutATakeOverItsCommandsAreDisabled) {
