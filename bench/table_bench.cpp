@@ -56,12 +56,14 @@ struct Row {
 
 Row MakeRow(int64_t i) {
   Row row;
-  std::snprintf(row.name, sizeof row.name, "Name %015lld", static_cast<long long>(i));
+  // The numbers are cut to the digits the fields hold, so every row fits.
+  const long long number = static_cast<long long>(i % 100000000000000LL);
+  std::snprintf(row.name, sizeof row.name, "Name %015lld", number);
   row.price = static_cast<double>(i % 10000000) / 100.0;
   std::snprintf(row.born, sizeof row.born, "%04d%02d%02d", 1950 + static_cast<int>(i % 70),
                 1 + static_cast<int>(i % 12), 1 + static_cast<int>(i % 28));
   row.live = i % 2 == 0;
-  std::snprintf(row.note, sizeof row.note, "Note for record %lld", static_cast<long long>(i));
+  std::snprintf(row.note, sizeof row.note, "Note for record %lld", number);
   return row;
 }
 
