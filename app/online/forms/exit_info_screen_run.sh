@@ -120,8 +120,12 @@ echo "fetched: $fetched ($(wc -c <"$fetched") bytes), $(wc -l <"$work/ftp.connec
 
 # "Service > Wörterbuch-Meldungen" is active and opens its window; Enter
 # closes it.
+# The menu is reached from "Hilfe" (Alt+H), the last title: Left moves on
+# to "Service", whose own access key may give way to a control's.
 xdotool windowfocus --sync "$window"
-xdotool key alt+s
+xdotool key alt+h
+sleep 0.3
+xdotool key Left
 sleep 0.3
 xdotool key w
 messages=""
