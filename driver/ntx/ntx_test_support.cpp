@@ -45,6 +45,10 @@ void IndexAllRecords(WORKAREA* wa) {
   for (uint32_t recno = 1; recno <= count; ++recno) {
     ASSERT_TRUE(GoToRecordOf(wa, state, recno));
     ASSERT_TRUE(BuildKey(order, key.data()));
+    // Opening an order on a writable table already mends the last record's
+    // key; a key that is there is not added twice.
+    order.keyNumber = 0;
+    if (FindEntry(order, key.data(), recno) == kEntryFound) continue;
     ASSERT_GE(KeyAdd(order, key.data(), recno, true), 0);
   }
   ASSERT_EQ(Flush(order), 0);

@@ -29,8 +29,8 @@ void WriteEmptyIndex(const std::string& path, const IndexLayout& layout);
 // Opens an index through dbfOrderListAdd; returns the order number (0 on failure).
 uint16_t AddOrder(WORKAREA* wa, const std::string& path);
 
-// Adds the key of every record of the table to the current order, in
-// record order (reads each record).
+// Adds the key of every record of the table that the current order lacks,
+// in record order (reads each record).
 void IndexAllRecords(WORKAREA* wa);
 
 // The key field values of the records in index order, walking with
