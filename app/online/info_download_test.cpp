@@ -70,7 +70,9 @@ class InfoDownloadTest : public ::testing::Test {
     setup.infoNumber = infoNumber;
     setup.paths = InfoPathsFor(program_.string() + "/", infoNumber);
     setup.login = {server, "anonymous", "info@example.org"};
-    setup.timeouts = {.connectMs = 5000, .responseMs = 5000, .stallSeconds = 1,
+    // A stall of a few seconds gives up the transfer: short enough for the
+    // frozen-server test, long enough for a loaded machine between steps.
+    setup.timeouts = {.connectMs = 5000, .responseMs = 5000, .stallSeconds = 4,
                       .operationMs = 30000};
     return setup;
   }

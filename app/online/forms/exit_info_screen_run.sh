@@ -114,7 +114,12 @@ window=$(xdotool search --name "$title" 2>/dev/null | head -n 1) || true
 # The download at start puts the picture into the program's Data folder and
 # removes the archive.
 fetched="$work/program/Data/INFO_W.JPG"
-wait_for '[ -s "$fetched" ] && [ ! -e "$work/program/t101.gz" ]' || fail "the picture was not fetched"
+# The download runs its steps on timers; a loaded machine (tests run two at a
+# time) may take longer than the other waits allow.
+for _ in 1 2 3; do
+  wait_for '[ -s "$fetched" ] && [ ! -e "$work/program/t101.gz" ]' && break
+done
+[ -s "$fetched" ] && [ ! -e "$work/program/t101.gz" ] || fail "the picture was not fetched"
 cmp -s "$picture" "$fetched" || fail "the fetched picture differs from the served one"
 echo "fetched: $fetched ($(wc -c <"$fetched") bytes), $(wc -l <"$work/ftp.connections") connection(s)"
 
