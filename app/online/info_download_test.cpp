@@ -70,9 +70,9 @@ class InfoDownloadTest : public ::testing::Test {
     setup.infoNumber = infoNumber;
     setup.paths = InfoPathsFor(program_.string() + "/", infoNumber);
     setup.login = {server, "anonymous", "info@example.org"};
-    // A stall of a few seconds gives up the transfer: short enough for the
-    // frozen-server test, long enough for a loaded machine between steps.
-    setup.timeouts = {.connectMs = 5000, .responseMs = 5000, .stallSeconds = 4,
+    // The program's own connect and answer limits; a stall of a few seconds
+    // gives up a transfer. Tests run two at a time on a loaded machine.
+    setup.timeouts = {.connectMs = 15000, .responseMs = 15000, .stallSeconds = 4,
                       .operationMs = 30000};
     return setup;
   }
