@@ -28,15 +28,15 @@ struct RelatedChild {
 
 // Opens the child named by --relate and relates it to the parent. Returns
 // kExitOk, or the exit code after reporting.
-int RelateChild(const std::string& spec, const OpenTable& parent, RelatedChild* child) {
-  const size_t first = spec.find(':');
-  const size_t second = first == std::string::npos ? first : spec.find(':', first + 1);
+int RelateChild(const std::string& relation, const OpenTable& parent, RelatedChild* child) {
+  const size_t first = relation.find(':');
+  const size_t second = first == std::string::npos ? first : relation.find(':', first + 1);
   if (second == std::string::npos || first == 0) {
     return ReportUsageError("dump", "--relate needs CHILD:INDEX:EXPR (INDEX may be empty)");
   }
-  const std::string path = spec.substr(0, first);
-  const std::string index = spec.substr(first + 1, second - first - 1);
-  std::optional<std::string> expression = Utf8ToTable(spec.substr(second + 1));
+  const std::string path = relation.substr(0, first);
+  const std::string index = relation.substr(first + 1, second - first - 1);
+  std::optional<std::string> expression = Utf8ToTable(relation.substr(second + 1));
   if (!expression || expression->empty()) {
     return ReportUsageError("dump", "--relate needs an expression after the second ':'");
   }
@@ -75,8 +75,8 @@ int RunDump(const CommandArgs& args) {
   const std::vector<FieldInfo> fields = table->Fields();
   if (int code = RestrictRecords("dump", *table, args); code != kExitOk) return code;
   RelatedChild child;
-  if (const std::string* spec = args.Value("--relate")) {
-    if (int code = RelateChild(*spec, *table, &child); code != kExitOk) return code;
+  if (const std::string* relation = args.Value("--relate")) {
+    if (int code = RelateChild(*relation, *table, &child); code != kExitOk) return code;
   }
   qm_Select(table->area());
   const std::string* for_text = args.Value("--for");
