@@ -2,18 +2,10 @@
 
 #include <cctype>
 
+#include "app/lookup/text_trim.h"
 #include "app/trainer/trainer_tables.h"
 
 namespace rure::trainer {
-namespace {
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
 
 int RootIcon(const std::string& dictionaryFileName, bool tabbedLayout) {
   const size_t position = tabbedLayout ? 1 : 0;
@@ -56,10 +48,10 @@ std::optional<Notice> CollectionChoice::NewLessonRefusal() const {
 }
 
 std::optional<Notice> CollectionChoice::LessonNameRefusal(const std::string& name) const {
-  const std::string trimmed = Trimmed(name);
+  const std::string trimmed = lookup::Trim(name);
   if (trimmed.empty()) return Notice{kTextLessonNameEmpty, 1};
   for (const LessonSlot& lesson : target_.listedLessons) {
-    if (Trimmed(lesson.name) == trimmed) return Notice{kTextLessonNameTaken, 2};
+    if (lookup::Trim(lesson.name) == trimmed) return Notice{kTextLessonNameTaken, 2};
   }
   return std::nullopt;
 }
@@ -71,7 +63,7 @@ int CollectionChoice::AddLesson(const std::string& name) {
   header.SetLessonCount(header.LessonCount() + 1);
   LessonSlot& slot = slots_[number];
   slot.number = number;
-  slot.name = Trimmed(name).substr(0, kLessonNameLength);
+  slot.name = lookup::Trim(name).substr(0, kLessonNameLength);
   slot.boxes = {};
   header.MarkLesson(number);
   target_.listedLessons.push_back(slot);

@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 
 namespace rure::trainer {
+
 namespace {
 
 constexpr std::string_view kMark = "LMVOK";

@@ -8,6 +8,7 @@
 #include "platform/test_scratch.h"
 
 namespace rure::trainer {
+
 namespace {
 
 using platform::testing::FreshTestDirectory;

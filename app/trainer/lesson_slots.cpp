@@ -3,19 +3,15 @@
 #include <filesystem>
 #include <numeric>
 
+#include "app/lookup/text_trim.h"
 #include "app/trainer/trainer_tables.h"
 #include "tables/orrery_table.h"
 
 namespace rure::trainer {
+
 namespace {
 
 std::string BoxField(int box) { return "KASTEN" + std::to_string(box + 1); }
-
-std::string TrimmedBlanks(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace
 
@@ -52,7 +48,7 @@ LessonSlots LoadLessons(const std::string& folder, const std::string& tableName)
     if (number < 1 || number > kMaxLessons) continue;
     LessonSlot& slot = slots[number];
     slot.number = number;
-    slot.name = TrimmedBlanks(table.FieldByName("NAME").AsString()).substr(0, kLessonNameLength);
+    slot.name = lookup::Trim(table.FieldByName("NAME").AsString()).substr(0, kLessonNameLength);
     for (int box = 0; box < kBoxCount; ++box) {
       slot.boxes[static_cast<size_t>(box)] = table.FieldByName(BoxField(box)).AsInteger();
     }

@@ -4,23 +4,19 @@
 #include <stdexcept>
 
 #include "app/lookup/search_key.h"
+#include "app/lookup/text_trim.h"
 #include "app/sound/sound_numbers.h"
 #include "app/trainer/trainer_tables.h"
 #include "tables/orrery_table.h"
 
 namespace rure::trainer {
-namespace {
 
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+namespace {
 
 void AppendCard(orrery::TOrreryTable& table, int32_t number, const TakeOverCard& card,
                 const std::vector<int>& sounds) {
-  const std::string s1 = Trimmed(card.s1);
-  const std::string s2 = Trimmed(card.s2);
+  const std::string s1 = lookup::Trim(card.s1);
+  const std::string s2 = lookup::Trim(card.s2);
   table.AppendBlank();
   table.FieldByName("NR").SetAsInteger(number);
   table.FieldByName("S1").SetAsString(s1);

@@ -9,6 +9,7 @@
 #include "app/trainer/verschieben_dialog.h"
 
 namespace rure::trainer {
+
 namespace {
 
 using TakeOverDialogsTest = testing::CollectionFixture;

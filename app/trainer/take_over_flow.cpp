@@ -1,25 +1,18 @@
 #include "app/trainer/take_over_flow.h"
 
+#include "app/lookup/text_trim.h"
+
 namespace rure::trainer {
-namespace {
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
 
 void SplitResultLine(const std::string& line, int searchDirection, std::string& s1,
                      std::string& s2) {
   const size_t first = line.find('|');
-  const std::string left = Trimmed(line.substr(0, first));
+  const std::string left = lookup::Trim(line.substr(0, first));
   std::string right;
   if (first != std::string::npos) {
     const size_t second = line.find('|', first + 1);
-    right = Trimmed(line.substr(first + 1, second == std::string::npos ? std::string::npos
-                                                                        : second - first - 1));
+    right = lookup::Trim(line.substr(first + 1, second == std::string::npos ? std::string::npos
+                                                                 : second - first - 1));
   }
   s1 = searchDirection == 1 ? left : right;
   s2 = searchDirection == 1 ? right : left;

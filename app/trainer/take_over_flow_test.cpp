@@ -5,6 +5,7 @@
 #include "app/trainer/trainer_test_fixture.h"
 
 namespace rure::trainer {
+
 namespace {
 
 using TakeOverFlowTest = testing::CollectionFixture;

@@ -19,6 +19,7 @@
 #include "tools/collection/collection_files.h"
 
 namespace rure::trainer {
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -9,6 +9,7 @@
 #include "app/toolkit/ansi_text.h"
 
 namespace rure::trainer {
+
 namespace {
 
 constexpr const char* kProductName = "Valdo";
