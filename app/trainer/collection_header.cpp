@@ -10,7 +10,6 @@
 #include "platform/paths.h"
 
 namespace rure::trainer {
-
 namespace {
 
 constexpr std::string_view kMark = "LMVOK";

@@ -8,7 +8,6 @@
 #include "platform/test_scratch.h"
 
 namespace rure::trainer {
-
 namespace {
 
 using platform::testing::FreshTestDirectory;

@@ -8,7 +8,6 @@
 #include "tables/orrery_table.h"
 
 namespace rure::trainer {
-
 namespace {
 
 std::string BoxField(int box) { return "KASTEN" + std::to_string(box + 1); }

@@ -10,7 +10,6 @@
 #include "tables/orrery_table.h"
 
 namespace rure::trainer {
-
 namespace {
 
 void AppendCard(orrery::TOrreryTable& table, int32_t number, const TakeOverCard& card,

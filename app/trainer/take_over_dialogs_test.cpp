@@ -9,7 +9,6 @@
 #include "app/trainer/verschieben_dialog.h"
 
 namespace rure::trainer {
-
 namespace {
 
 using TakeOverDialogsTest = testing::CollectionFixture;

@@ -5,7 +5,6 @@
 #include "app/trainer/trainer_test_fixture.h"
 
 namespace rure::trainer {
-
 namespace {
 
 using TakeOverFlowTest = testing::CollectionFixture;

@@ -19,7 +19,6 @@
 #include "tools/collection/collection_files.h"
 
 namespace rure::trainer {
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -9,7 +9,6 @@
 #include "app/toolkit/ansi_text.h"
 
 namespace rure::trainer {
-
 namespace {
 
 constexpr const char* kProductName = "Valdo";
