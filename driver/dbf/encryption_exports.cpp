@@ -6,10 +6,10 @@
 #include "driver/dbf/table_hooks.h"
 #include "driver/dbf/table_io.h"
 #include "driver/files/cipher.h"
-#include "driver/files/lock_table.h"
+#include "driver/dbf/lock_table.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 #include "driver/frame/progress_window.h"
 
 namespace qrd::dbf {
@@ -82,7 +82,7 @@ uint8_t ConvertedVersion(uint8_t version, bool encrypt) {
 // The whole run of dbfEncryptDbf (encrypt) or dbfDecryptDbf.
 bool ConvertTable(WORKAREA* wa, TableState& state, bool encrypt) {
   if (OrdersOpen(state) && !ReleaseOrders(wa, state)) return false;
-  if (files::LockTable(state, wa->task, -1, false) != files::kLockGranted) {
+  if (dbf::LockTable(state, wa->task, -1, false) != dbf::kLockGranted) {
     return RaiseError(kErrRecordLocked);
   }
   ProgressWindow progress(wa);
@@ -100,7 +100,7 @@ bool ConvertTable(WORKAREA* wa, TableState& state, bool encrypt) {
   const bool stamped = WriteExactly(state.file, 0, state.header, kHeaderStampBytes);
   if (!stamped) state.header[kHeaderVersion] = version;
   state.headerOwed = false;
-  const bool released = files::UnlockTable(state, -1);
+  const bool released = dbf::UnlockTable(state, -1);
   return stamped && released;
 }
 

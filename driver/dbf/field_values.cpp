@@ -14,7 +14,7 @@
 #include "driver/frame/binding.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 
 namespace qrd::dbf {
 namespace {

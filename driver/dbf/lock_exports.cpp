@@ -6,11 +6,11 @@
 
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"
-#include "driver/files/lock_table.h"
-#include "driver/files/lock_with_orders.h"
+#include "driver/dbf/lock_table.h"
+#include "driver/dbf/lock_with_orders.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 
 namespace qrd::dbf {
 namespace {
@@ -66,17 +66,17 @@ bool CopyLockList(const TableState& state, int32_t* list) {
 int32_t RunMethod(WORKAREA* wa, TableState& state, DBLOCKINFO& info) {
   switch (info.method) {
     case kLockFile:
-      return files::LockFileWithOrders(wa, state) ? 1 : 0;
+      return dbf::LockFileWithOrders(wa, state) ? 1 : 0;
     case kLockRecordInList:
-      if (files::LockTable(state, wa->task, info.recno, true) != files::kLockGranted) return 0;
+      if (dbf::LockTable(state, wa->task, info.recno, true) != dbf::kLockGranted) return 0;
       // The next access reads what other processes wrote meanwhile.
       if (!state.hot) state.loaded = false;
       return 1;
     case kTestLock: {
       const int32_t recno = info.recno == 0 ? -1 : info.recno;
-      if (recno < 0) return files::WholeFileLocked(state) ? 1 : 0;
-      if (files::HoldsRecord(state, static_cast<uint32_t>(recno))) return 1;
-      return files::LockHeldByOthers(state, recno) ? 1 : 0;
+      if (recno < 0) return dbf::WholeFileLocked(state) ? 1 : 0;
+      if (dbf::HoldsRecord(state, static_cast<uint32_t>(recno))) return 1;
+      return dbf::LockHeldByOthers(state, recno) ? 1 : 0;
     }
     case kListLocks:
       return CopyLockList(state, info.list) ? 1 : 0;
@@ -117,7 +117,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfUnlock(WORKAREA* wa, uint32_t recno) {
     return 0;
   }
   const auto record = static_cast<int32_t>(recno);
-  const bool released = record <= 0 ? qrd::files::UnlockAllWithOrders(*state)
-                                    : qrd::files::UnlockTable(*state, record);
+  const bool released = record <= 0 ? qrd::dbf::UnlockAllWithOrders(*state)
+                                    : qrd::dbf::UnlockTable(*state, record);
   return released ? 1 : 0;
 }

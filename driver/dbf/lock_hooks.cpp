@@ -1,8 +1,8 @@
 // The table layer's implicit locks: record writes, appends, header writes
 // and close. The lock regions, the lock state and the retry rule live in
-// driver/files/lock_table.h.
+// driver/dbf/lock_table.h.
 #include "driver/dbf/table_hooks.h"
-#include "driver/files/lock_table.h"
+#include "driver/dbf/lock_table.h"
 
 namespace qrd::dbf {
 namespace {
@@ -12,19 +12,19 @@ const TaskContext* TaskOf(const WORKAREA* wa) { return wa == nullptr ? nullptr :
 }  // namespace
 
 bool LockRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
-  return files::LockTable(state, TaskOf(wa), recno, false) == files::kLockGranted;
+  return dbf::LockTable(state, TaskOf(wa), recno, false) == dbf::kLockGranted;
 }
 
 bool UnlockRecord(TableState& state, uint32_t recno) {
-  return files::ReleaseSingleLock(state, recno);
+  return dbf::ReleaseSingleLock(state, recno);
 }
 
 bool LockHeader(WORKAREA* wa, TableState& state) {
-  return files::LockTable(state, TaskOf(wa), 0, false) == files::kLockGranted;
+  return dbf::LockTable(state, TaskOf(wa), 0, false) == dbf::kLockGranted;
 }
 
-bool UnlockHeader(TableState& state) { return files::UnlockTable(state, 0); }
+bool UnlockHeader(TableState& state) { return dbf::UnlockTable(state, 0); }
 
-bool ReleaseAllLocks(TableState& state) { return files::UnlockTable(state, -1); }
+bool ReleaseAllLocks(TableState& state) { return dbf::UnlockTable(state, -1); }
 
 }  // namespace qrd::dbf

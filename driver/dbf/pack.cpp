@@ -14,7 +14,7 @@
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 #include "driver/frame/progress_window.h"
 
 namespace qrd::dbf {

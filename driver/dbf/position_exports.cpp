@@ -3,7 +3,7 @@
 #include "driver/dbf/table_hooks.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 
 using namespace qrd::dbf;
 

@@ -6,7 +6,7 @@
 #include "driver/files/file_layer.h"
 #include "driver/frame/engine_link.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 
 using namespace qrd::dbf;
 

@@ -5,7 +5,7 @@
 #include "driver/dbf/table_maintenance.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 
 using namespace qrd::dbf;
 

@@ -1,7 +1,7 @@
 // dbfCompile and dbfEvalBlock: the engine's entry to the expression language.
 #include "driver/expr/expression.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 
 namespace {
 

@@ -1,83 +1,13 @@
-// The small operations of the frame: the driver's name, the alias, the
-// refusal of unsupported calls, table information and releasing an
-// abandoned work area.
-#include <cstdio>
+// The small operations of the frame that need no table: the driver's name
+// and the refusal of unsupported calls.
 #include <cstring>
 
-#include "driver/dbf/dates.h"
-#include "driver/dbf/record_access.h"
-#include "driver/dbf/table_state.h"
-#include "driver/files/file_layer.h"
-#include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
 
 namespace {
 
 constexpr const char* kSystemName = "RAZUDU 4.00.xx";
-
-enum InfoCode : uint16_t {
-  kInfoPath = 1,
-  kInfoAlias = 2,
-  kInfoLastUpdate = 3,
-  kInfoRecordLength = 4,
-  kInfoEncrypted = 5,
-  kInfoOpenMode = 6,
-  kInfoSyncToDisk = 98,
-  kInfoWriteBackCache = 99,
-};
-
-// "CCYYMMDD" of the header's last-update date; a year byte below 10 counts
-// from 2000, any other from 1900.
-void HeaderDate(const qrd::dbf::TableState& state, char out[9]) {
-  int yearByte = state.header[1];
-  int year = 1900 + yearByte + (yearByte < 10 ? 100 : 0);
-  std::snprintf(out, 9, "%04d%02d%02d", year % 10000, state.header[2] % 100,
-                state.header[3] % 100);
-}
-
-uint16_t Info(WORKAREA* wa, qrd::dbf::TableState& state, uint16_t code, VALUE* value) {
-  namespace files = qrd::files;
-  switch (code) {
-    case kInfoPath:
-      std::strcpy(value->data.text, state.path);
-      return 1;
-    case kInfoAlias:
-      std::strcpy(value->data.text, state.alias);
-      return 1;
-    case kInfoLastUpdate: {
-      char stored[9];
-      HeaderDate(state, stored);
-      qrd::dbf::FormatDate(stored, wa->task->datePicture, value->data.text);
-      return 1;
-    }
-    case kInfoRecordLength:
-      value->data.i32 = state.recordLength;
-      return 1;
-    case kInfoEncrypted:
-      if (value->data.i32 != 0) {
-        uint8_t status = state.record != nullptr ? state.record[0] : ' ';
-        value->data.i32 = qrd::dbf::IsEncryptedStatus(status) ? 1 : 0;
-      } else {
-        value->data.i32 = qrd::dbf::IsEncryptedVersion(state.header[0]) ? 1 : 0;
-      }
-      return 1;
-    case kInfoOpenMode:
-      value->data.i16 = state.readOnly ? 1 : (state.shared ? 0 : 2);
-      return 1;
-    case kInfoSyncToDisk: {
-      bool ok = state.file == nullptr || files::SyncToDisk(state.file);
-      if (state.memo != nullptr) ok = files::SyncToDisk(state.memo) && ok;
-      return ok ? 1 : 0;
-    }
-    case kInfoWriteBackCache:
-      if (state.file != nullptr) files::Flush(state.file, true);
-      if (state.memo != nullptr) files::Flush(state.memo, true);
-      return 1;
-    default:
-      return 1;
-  }
-}
 
 }  // namespace
 
@@ -86,33 +16,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfSysName(WORKAREA*, char* buffer) {
   return 1;
 }
 
-QRD_EXPORT uint16_t QRD_CALL dbfAlias(WORKAREA* wa, char* buffer) {
-  qrd::dbf::TableState* state = qrd::dbf::StateOf(wa);
-  std::strcpy(buffer, state != nullptr ? state->alias : "");
-  return 1;
-}
-
 QRD_EXPORT uint16_t QRD_CALL dbfUnsupported(void*) {
   qrd::RaiseError(qrd::kErrUnsupported);
   return 0;
-}
-
-QRD_EXPORT uint16_t QRD_CALL dbfInfo(WORKAREA* wa, uint16_t code, VALUE* value) {
-  qrd::dbf::TableState* state = qrd::dbf::StateOf(wa);
-  if (state == nullptr) return 1;
-  return Info(wa, *state, code, value);
-}
-
-QRD_EXPORT uint16_t QRD_CALL dbfRelease(WORKAREA* wa) {
-  qrd::dbf::TableState* state = qrd::dbf::StateOf(wa);
-  if (state == nullptr || state->fileEverOpened) return 1;
-  qrd::dbf::DiscardTableState(wa);
-  TaskContext* task = wa->task;
-  qrd::Release(wa->resultItem);
-  qrd::Release(wa);
-  AreaEntry& entry = task->areaTable[task->currentArea];
-  entry.kind = 0;
-  entry.area = nullptr;
-  task->currentArea = 0;
-  return 1;
 }

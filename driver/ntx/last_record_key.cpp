@@ -5,7 +5,7 @@
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"
 #include "driver/dbf/table_io.h"
-#include "driver/files/lock_table.h"
+#include "driver/dbf/lock_table.h"
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/key_maintenance.h"
 #include "driver/ntx/order_lock.h"
@@ -76,7 +76,7 @@ bool RestoreLastRecordKey(OrderState& order) {
   // A live appender locks its new record before writing it and holds the
   // lock until its keys are in; a killed one holds nothing any more. Asking
   // leaves this table's own locks as they are.
-  if (files::LockHeldByOthers(*table, last)) return true;
+  if (dbf::LockHeldByOthers(*table, last)) return true;
   std::vector<uint8_t> image(table->recordLength);
   if (!ReadPlainImage(wa, *table, last, image.data())) return true;
   return AddKeyWhenMissing(order, *table, last, image.data());

@@ -8,7 +8,7 @@
 #include "driver/dbf/record_access.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 #include "driver/ntx/invariant_check.h"
 #include "driver/ntx/order_check.h"
 #include "driver/ntx/order_sync.h"

@@ -13,7 +13,7 @@
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 #include "driver/ntx/build_locks.h"
 #include "driver/ntx/build_rebuild.h"
 #include "driver/frame/error_codes.h"

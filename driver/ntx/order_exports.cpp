@@ -3,7 +3,7 @@
 #include "driver/dbf/table_state.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 #include "driver/frame/error_codes.h"
 #include "driver/ntx/order_list.h"
 #include "driver/ntx/order_seek.h"

@@ -10,7 +10,7 @@
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
 #include "driver/frame/order_check_item.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/ntx_header.h"
 #include "driver/ntx/order_check.h"

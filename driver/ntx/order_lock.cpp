@@ -3,7 +3,7 @@
 #include <errno.h>
 
 #include "driver/files/file_layer.h"
-#include "driver/files/lock_table.h"
+#include "driver/dbf/lock_table.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/error_codes.h"
 
@@ -17,19 +17,19 @@ bool OrderNeedsLockByte(const OrderState& order) {
 bool LockOrderFile(OrderState& order) {
   if (!OrderNeedsLockByte(order)) return true;
   const TaskContext* task = order.area != nullptr ? order.area->task : nullptr;
-  if (files::LockIndexFile(order.file, task)) return true;
+  if (dbf::LockIndexFile(order.file, task)) return true;
   return RaiseErrorText(kErrFileLock, order.path);
 }
 
 void WaitForOrderLock(OrderState& order) {
   if (!OrderNeedsLockByte(order) || order.locked != 0) return;
   const TaskContext* task = order.area != nullptr ? order.area->task : nullptr;
-  while (!files::LockIndexFile(order.file, task)) RaiseError(kErrLockWait);
+  while (!dbf::LockIndexFile(order.file, task)) RaiseError(kErrLockWait);
 }
 
 bool UnlockOrderFile(OrderState& order) {
   if (!OrderNeedsLockByte(order)) return true;
-  if (files::UnlockIndexFile(order.file)) return true;
+  if (dbf::UnlockIndexFile(order.file)) return true;
   return errno == EINVAL;
 }
 

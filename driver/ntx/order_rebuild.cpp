@@ -4,7 +4,7 @@
 #include "driver/dbf/record_access.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 #include "driver/ntx/build_locks.h"
 #include "driver/ntx/build_order.h"
 #include "driver/ntx/build_rebuild.h"

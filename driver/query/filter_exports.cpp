@@ -3,7 +3,7 @@
 
 #include "driver/dbf/record_access.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 #include "driver/ntx/ntx_header.h"
 #include "driver/ntx/order_state.h"
 #include "driver/query/conditions.h"

@@ -3,7 +3,7 @@
 #include "driver/dbf/record_access.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 #include "driver/query/conditions.h"
 #include "driver/query/skipping.h"
 #include "driver/query/visibility.h"

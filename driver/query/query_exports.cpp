@@ -5,7 +5,7 @@
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 #include "driver/ntx/order_state.h"
 #include "driver/query/conditions.h"
 #include "driver/query/key_walk.h"

@@ -12,7 +12,7 @@
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/key_compare.h"
 #include "driver/ntx/ntx_header.h"

@@ -8,7 +8,7 @@
 #include "driver/dbf/table_hooks.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 #include "driver/ntx/order_navigation.h"
 #include "driver/query/sorted_list.h"
 #include "driver/query/visibility.h"

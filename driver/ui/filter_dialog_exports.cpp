@@ -9,7 +9,7 @@
 #include "driver/frame/error_codes.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 #include "driver/ui/filter_alias_list.h"
 #include "driver/ui/filter_dialog_model.h"
 #include "driver/ui/filter_view_loader.h"

@@ -1,12 +1,12 @@
-#include "driver/files/lock_with_orders.h"
+#include "driver/dbf/lock_with_orders.h"
 
-#include "driver/files/lock_table.h"
+#include "driver/dbf/lock_table.h"
 #include "driver/ntx/order_state.h"
 #include "driver/ntx/order_sync.h"
 
-namespace qrd::files {
+namespace qrd::dbf {
 
-bool LockFileWithOrders(WORKAREA* wa, dbf::TableState& table) {
+bool LockFileWithOrders(WORKAREA* wa, TableState& table) {
   if (!table.shared) return true;
   // Letting go first gives way to nobody else; a whole file held already
   // stays held without a gap.
@@ -20,9 +20,9 @@ bool LockFileWithOrders(WORKAREA* wa, dbf::TableState& table) {
   return true;
 }
 
-bool UnlockAllWithOrders(dbf::TableState& table) {
+bool UnlockAllWithOrders(TableState& table) {
   const bool ordersReleased = ntx::FlushAllOrders(table) == 0;
   return UnlockTable(table, -1) && ordersReleased;
 }
 
-}  // namespace qrd::files
+}  // namespace qrd::dbf

@@ -1,4 +1,4 @@
-#include "driver/files/lock_table.h"
+#include "driver/dbf/lock_table.h"
 
 #include <cstring>
 
@@ -9,22 +9,31 @@
 #include "driver/frame/errors.h"
 #include "platform/byte_range_lock.h"
 
-namespace qrd::files {
+namespace qrd::dbf {
+
+using files::FileObject;
+using files::kLockBase;
+using files::kWholeFileLockLength;
+using files::kHeaderLockOffset;
+using files::kOrderLockOffset;
+using files::RecordLockOffset;
+using files::NativeHandle;
+
 namespace {
 
 // Locks are recorded for every shared table, but only files that are not
 // kept in the block cache reach the system with them.
 bool SystemLocks(const FileObject* file) {
-  return file != nullptr && Access(file) != kCachedShared;
+  return file != nullptr && files::Access(file) != files::kCachedShared;
 }
 
-bool Acquire(const dbf::TableState& table, const TaskContext* task, uint64_t offset,
+bool Acquire(const TableState& table, const TaskContext* task, uint64_t offset,
              uint64_t length) {
   if (!SystemLocks(table.file)) return true;
-  return LockRegionWithRetry(NativeHandle(table.file), offset, length, LockTimeoutSeconds(task));
+  return files::LockRegionWithRetry(NativeHandle(table.file), offset, length, files::LockTimeoutSeconds(task));
 }
 
-bool Release(const dbf::TableState& table, uint64_t offset, uint64_t length) {
+bool Release(const TableState& table, uint64_t offset, uint64_t length) {
   if (!SystemLocks(table.file)) return true;
   return platform::UnlockRegion(NativeHandle(table.file), offset, length);
 }
@@ -33,14 +42,14 @@ int64_t Normalised(int64_t recno) { return recno < -1 ? -1 : recno; }
 
 // ---- the lock list: an engine block of lockedCount record numbers ----
 
-int ListIndex(const dbf::LockState& locks, uint32_t recno) {
+int ListIndex(const LockState& locks, uint32_t recno) {
   for (uint32_t i = 0; i < locks.lockedCount; ++i) {
     if (locks.lockedRecords[i] == recno) return static_cast<int>(i);
   }
   return -1;
 }
 
-bool ListAppend(dbf::LockState& locks, uint32_t recno) {
+bool ListAppend(LockState& locks, uint32_t recno) {
   auto* grown = static_cast<uint32_t*>(Allocate((locks.lockedCount + 1) * sizeof(uint32_t)));
   if (grown == nullptr) return RaiseError(kErrAllocation);
   if (locks.lockedCount > 0) {
@@ -53,7 +62,7 @@ bool ListAppend(dbf::LockState& locks, uint32_t recno) {
   return true;
 }
 
-void ListRemoveAt(dbf::LockState& locks, uint32_t index) {
+void ListRemoveAt(LockState& locks, uint32_t index) {
   std::memmove(locks.lockedRecords + index, locks.lockedRecords + index + 1,
                (locks.lockedCount - index - 1) * sizeof(uint32_t));
   --locks.lockedCount;
@@ -63,22 +72,22 @@ void ListRemoveAt(dbf::LockState& locks, uint32_t index) {
   }
 }
 
-int LockWholeFile(dbf::TableState& table, const TaskContext* task) {
+int LockWholeFile(TableState& table, const TaskContext* task) {
   UnlockTable(table, -1);
   if (!Acquire(table, task, kLockBase, kWholeFileLockLength)) return kLockTimedOut;
   table.locks.fileLock = kWholeFileLocked;
   return kLockGranted;
 }
 
-int LockHeader(dbf::TableState& table, const TaskContext* task) {
+int LockHeader(TableState& table, const TaskContext* task) {
   if (table.locks.fileLock == kHeaderLocked) return kLockGranted;
   if (!Acquire(table, task, kHeaderLockOffset, 1)) return kLockTimedOut;
   table.locks.fileLock = kHeaderLocked;
   return kLockGranted;
 }
 
-int LockRecord(dbf::TableState& table, const TaskContext* task, uint32_t recno, bool listMode) {
-  dbf::LockState& locks = table.locks;
+int LockRecord(TableState& table, const TaskContext* task, uint32_t recno, bool listMode) {
+  LockState& locks = table.locks;
   if (ListIndex(locks, recno) >= 0) return kLockGranted;
   if (locks.lastWriteLock == recno) {
     if (!listMode) return kLockGranted;
@@ -104,7 +113,7 @@ int LockRecord(dbf::TableState& table, const TaskContext* task, uint32_t recno, 
 
 }  // namespace
 
-int LockTable(dbf::TableState& table, const TaskContext* task, int64_t recno, bool listMode) {
+int LockTable(TableState& table, const TaskContext* task, int64_t recno, bool listMode) {
   if (!table.shared) return kLockGranted;
   recno = Normalised(recno);
   if (table.locks.fileLock == kWholeFileLocked) return kLockGranted;
@@ -113,10 +122,10 @@ int LockTable(dbf::TableState& table, const TaskContext* task, int64_t recno, bo
   return LockRecord(table, task, static_cast<uint32_t>(recno), listMode);
 }
 
-bool UnlockTable(dbf::TableState& table, int64_t recno) {
+bool UnlockTable(TableState& table, int64_t recno) {
   if (!table.shared) return true;
   recno = Normalised(recno);
-  dbf::LockState& locks = table.locks;
+  LockState& locks = table.locks;
   bool ok = true;
   if (recno == -1) {
     if (locks.fileLock == kWholeFileLocked) {
@@ -149,13 +158,13 @@ bool UnlockTable(dbf::TableState& table, int64_t recno) {
   return ok;
 }
 
-bool ReleaseSingleLock(dbf::TableState& table, uint32_t recno) {
+bool ReleaseSingleLock(TableState& table, uint32_t recno) {
   if (!table.shared || recno == 0 || table.locks.lastWriteLock != recno) return true;
   table.locks.lastWriteLock = 0;
   return Release(table, RecordLockOffset(recno), 1);
 }
 
-bool LockHeldByOthers(const dbf::TableState& table, int64_t recno) {
+bool LockHeldByOthers(const TableState& table, int64_t recno) {
   if (!table.shared || WholeFileLocked(table) || !SystemLocks(table.file)) return false;
   recno = Normalised(recno);
   if (recno > 0 && HoldsRecord(table, static_cast<uint32_t>(recno))) return false;
@@ -165,18 +174,18 @@ bool LockHeldByOthers(const dbf::TableState& table, int64_t recno) {
   return platform::IsRegionLockedByOthers(fd, RecordLockOffset(static_cast<uint64_t>(recno)), 1);
 }
 
-bool WholeFileLocked(const dbf::TableState& table) {
+bool WholeFileLocked(const TableState& table) {
   return table.locks.fileLock == kWholeFileLocked;
 }
 
-bool HoldsRecord(const dbf::TableState& table, uint32_t recno) {
+bool HoldsRecord(const TableState& table, uint32_t recno) {
   return recno != 0 &&
          (table.locks.lastWriteLock == recno || ListIndex(table.locks, recno) >= 0);
 }
 
 bool LockIndexFile(FileObject* index, const TaskContext* task) {
   if (!SystemLocks(index)) return true;
-  return LockRegionWithRetry(NativeHandle(index), kOrderLockOffset, 1, LockTimeoutSeconds(task));
+  return files::LockRegionWithRetry(NativeHandle(index), kOrderLockOffset, 1, files::LockTimeoutSeconds(task));
 }
 
 bool UnlockIndexFile(FileObject* index) {
@@ -184,4 +193,4 @@ bool UnlockIndexFile(FileObject* index) {
   return platform::UnlockRegion(NativeHandle(index), kOrderLockOffset, 1);
 }
 
-}  // namespace qrd::files
+}  // namespace qrd::dbf

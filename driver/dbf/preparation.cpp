@@ -1,4 +1,4 @@
-#include "driver/frame/preparation.h"
+#include "driver/dbf/preparation.h"
 
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_state.h"
