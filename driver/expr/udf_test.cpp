@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/expr/expr_test_fixture.h"
+#include "driver/expr/udf_binding.h"
 #include "driver/expr/udf_registry.h"
 
 namespace qrd::expr::testing {
@@ -128,6 +129,14 @@ TEST_F(UserFunctionTest, DeclaredTypesDecideTheCall) {
   EXPECT_EQ(engine_.LiveBlocks(), blocks);  // argument copies are freed
   UnloadUserFunctionLibraries();
   EXPECT_EQ(Eval("UPPER('abc')").text, "ABC");
+}
+
+TEST(UserFunctionFile, FollowsTheGivenDirectory) {
+  EXPECT_EQ(LocateUserFunctionFile("C:\\APP\\"), "C:\\APP\\QRDNTX.UDF");
+  // Without a directory and without a usable file beside the library, the
+  // bare name is looked up in the Windows directory.
+  std::string located = LocateUserFunctionFile("");
+  EXPECT_NE(located.find("QRDNTX.UDF"), std::string::npos);
 }
 
 }  // namespace

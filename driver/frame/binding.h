@@ -1,7 +1,7 @@
 // Process-wide state set up when the engine binds the library.
 #pragma once
 
-#include <string>
+#include "driver/frame/engine_services.h"
 
 namespace qrd {
 
@@ -12,13 +12,11 @@ char ThousandsSeparator();
 // Number of LoadFuncTable calls not yet matched by FreeFuncTable.
 int LoadCount();
 
-// The user-defined function file located by the first LoadFuncTable.
-const std::string& UserFunctionFile();
+// One binding by the engine: reads the separators, takes the engine's
+// service table (a later binding replaces an earlier one) and counts it.
+void BindEngine(EngineServices* services);
 
-// Where the user-function file is looked for: directory + name when a
-// directory is given, else the name beside the library itself when that file
-// names a library in its first section, else the bare name in the Windows
-// directory.
-std::string LocateUserFunctionFile(const char* directory);
+// Counts one FreeFuncTable; the result is the count left (it may go below 0).
+int UnbindEngine();
 
 }  // namespace qrd

@@ -27,14 +27,6 @@ TEST(Binding, LoadCountsUpAndFreeCountsDownPastZero) {
   EXPECT_EQ(IsServerLoaded(7), 0u);
 }
 
-TEST(Binding, UserFunctionFileFollowsTheGivenDirectory) {
-  EXPECT_EQ(qrd::LocateUserFunctionFile("C:\\APP\\"), "C:\\APP\\QRDNTX.UDF");
-  // Without a directory and without a usable file beside the library, the
-  // bare name is looked up in the Windows directory.
-  std::string located = qrd::LocateUserFunctionFile("");
-  EXPECT_NE(located.find("QRDNTX.UDF"), std::string::npos);
-}
-
 TEST(FunctionTable, SlotsHoldTheExportsInContractOrder) {
   FuncAddr* table = GetFuncTable();
   EXPECT_EQ(table[0], reinterpret_cast<FuncAddr>(&dbfBof));
