@@ -59,7 +59,7 @@ TEST_F(FetchInfoTest, FetchesOncePrintsTheStepsAndForceFetchesAgain) {
   EXPECT_EQ(Run({"--fetch-info"}), kFetchInfoDone);
   EXPECT_NE(out_.str().find("ist höchstens 14 Tage alt"), std::string::npos) << out_.str();
   EXPECT_EQ(server_->Connections(), 1);
-  EXPECT_EQ(Run({"--fetch-info", "--force"}), kFetchInfoDone) << err_.str();
+  EXPECT_EQ(Run({"--fetch-info", "--force"}), kFetchInfoDone) << err_.str() << out_.str();
   EXPECT_EQ(server_->Connections(), 2);
 }
 

@@ -1,5 +1,8 @@
 #include "app/online/ftp_client.h"
 
+// curl_multi_socket_all is marked deprecated, but it is the one call that
+// runs every transfer of a multi handle and reports each one's sockets.
+#define CURL_DISABLE_DEPRECATION 1
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -20,6 +23,7 @@ struct FtpClient::Session {
   CURL* easy = nullptr;
   std::vector<std::string> directories;  // the current remote directory
   int curlTimer = 0;                     // the loop's timer for curl's timeout
+  int nudgeTimer = 0;                    // runs a transfer that waits on nothing
   std::set<int> openSockets;             // opened by curl and not yet closed
   std::set<int> watchedSockets;
   bool running = false;
@@ -39,6 +43,7 @@ struct FtpClient::Session {
   void Start(const std::string& url, bool listOnly, Done done);
   void OnSocket(int fd, bool readable, bool writable);
   void OnTimeout();
+  void Nudge();
   void CheckDone();
   void Finish(CURLcode result);
   // Calls `done` with `error` from the loop, unless the session ends first.
@@ -54,6 +59,8 @@ struct FtpClient::Session {
 };
 
 namespace {
+
+constexpr int kNudgeMilliseconds = 20;
 
 void InitialiseCurlOnce() {
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -178,6 +185,18 @@ void FtpClient::Session::OnTimeout() {
   CheckDone();
 }
 
+// libcurl can leave a transfer with no socket to wait on and only its
+// long time limit pending: when the server's passive-mode reply is already
+// there as the command goes out, the data connection is set up but not
+// started until curl runs the transfer again, which no socket event will
+// ever cause. While an operation runs and curl watches no socket, the
+// transfer is run again every few milliseconds.
+void FtpClient::Session::Nudge() {
+  int running_handles = 0;
+  curl_multi_socket_all(multi, &running_handles);
+  CheckDone();
+}
+
 void FtpClient::Session::CheckDone() {
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
@@ -186,6 +205,12 @@ void FtpClient::Session::CheckDone() {
     // The connection stays in the multi handle's cache for the next step.
     curl_multi_remove_handle(multi, easy);
     Finish(result);
+  }
+  if (running && watchedSockets.empty() && nudgeTimer == 0) {
+    nudgeTimer = loop.StartTimer(kNudgeMilliseconds, [this] {
+      nudgeTimer = 0;
+      Nudge();
+    });
   }
 }
 
@@ -245,6 +270,8 @@ void FtpClient::Session::Close() {
   easy = nullptr;
   if (curlTimer) loop.StopTimer(curlTimer);
   curlTimer = 0;
+  if (nudgeTimer) loop.StopTimer(nudgeTimer);
+  nudgeTimer = 0;
   for (int fd : watchedSockets) loop.WatchSocket(fd, EventLoop::kNone, {});
   watchedSockets.clear();
 }
