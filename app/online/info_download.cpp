@@ -1,6 +1,10 @@
 #include "app/online/info_download.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 
@@ -54,6 +58,7 @@ InfoDownload::InfoDownload(EventLoop& loop, InfoDownloadSetup setup, InfoDownloa
 
 InfoDownload::~InfoDownload() {
   if (timer_) loop_.StopTimer(timer_);
+  EndExtraction();
 }
 
 InfoStart InfoDownload::Start(bool force, const std::function<bool()>& isConnected,
@@ -119,10 +124,36 @@ void InfoDownload::Tick() {
 
 void InfoDownload::Fetched() {
   Tell("Entpacke nach " + setup_.paths.dataDirectory);
-  std::error_code ignored;
-  std::filesystem::create_directories(setup_.paths.dataDirectory, ignored);
-  const ArchiveStatus status =
-      ExtractInfoArchive(setup_.paths.localArchive, setup_.paths.dataDirectory);
+  if (pipe2(extractionDone_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    return Fail(std::string("Kein Kanal für das Entpacken: ") + strerror(errno));
+  }
+  loop_.WatchSocket(extractionDone_[0], EventLoop::kRead,
+                    [this](int, bool, bool) { Extracted(); });
+  const InfoPaths paths = setup_.paths;
+  const int doneWriter = extractionDone_[1];
+  extraction_ = std::thread([this, paths, doneWriter] {
+    std::error_code ignored;
+    std::filesystem::create_directories(paths.dataDirectory, ignored);
+    extracted_ = ExtractInfoArchive(paths.localArchive, paths.dataDirectory);
+    const char done = 1;
+    while (write(doneWriter, &done, 1) < 0 && errno == EINTR) {
+    }
+  });
+}
+
+void InfoDownload::EndExtraction() {
+  if (extraction_.joinable()) extraction_.join();
+  if (extractionDone_[0] >= 0) {
+    loop_.WatchSocket(extractionDone_[0], EventLoop::kNone, {});
+    close(extractionDone_[0]);
+    close(extractionDone_[1]);
+    extractionDone_[0] = extractionDone_[1] = -1;
+  }
+}
+
+void InfoDownload::Extracted() {
+  EndExtraction();
+  const ArchiveStatus status = extracted_;
   if (!status.ok()) return Fail(NumberedMessage(status));
   unlink(setup_.paths.localArchive.c_str());
   if (access(setup_.paths.pictureFile.c_str(), F_OK) == 0) DateFileToday(setup_.paths.pictureFile);

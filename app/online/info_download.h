@@ -7,7 +7,8 @@
 //   "Valdo" -> step 4: download, extract, date the picture, disconnect.
 // A failure ends the sequence and is reported; the picture's date is then
 // left alone, so the next start tries again. The sequence runs on an event
-// loop and never waits inside a step.
+// loop and never waits inside a step: the extraction runs on a thread of
+// its own and reports back through a pipe the loop watches.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "app/online/archive_status.h"
 #include "app/online/event_loop.h"
 #include "app/online/ftp_client.h"
 
@@ -83,6 +86,8 @@ class InfoDownload {
   void Tick();
   void StartTimer();
   void Fetched();
+  void Extracted();
+  void EndExtraction();
   void Fail(const std::string& error);
   void Tell(const std::string& text);
 
@@ -94,6 +99,10 @@ class InfoDownload {
   int step_ = 0;
   bool started_ = false;
   bool running_ = false;
+  // The extraction thread, its result and the pipe it reports through.
+  std::thread extraction_;
+  ArchiveStatus extracted_;
+  int extractionDone_[2] = {-1, -1};
 };
 
 }  // namespace rure::online

@@ -125,6 +125,39 @@ TEST_F(InfoDownloadTest, FetchesAMissingPictureAndDatesItToday) {
   EXPECT_EQ(run.steps.front(), "Verbinde mit " + server.Address() + " als anonymous");
 }
 
+// The extraction runs beside the loop: a timer started as it begins runs
+// before the download reports its end, which a step that extracted on the
+// loop's own thread could never allow.
+TEST_F(InfoDownloadTest, TheLoopRunsOnWhileTheArchiveIsExtracted) {
+  FtpTestServer server(served_, dir_);
+  ASSERT_TRUE(server.Running());
+  PollEventLoop loop;
+  bool ended = false, probeRan = false, probeBeforeEnd = false;
+  std::string error;
+  InfoDownload download(loop, Setup(server.Address()),
+                        {.step =
+                             [&](const std::string& text) {
+                               if (text.starts_with("Entpacke nach ")) {
+                                 loop.StartTimer(0, [&] { probeRan = true; });
+                               }
+                             },
+                         .finished =
+                             [&] {
+                               probeBeforeEnd = probeRan;
+                               ended = true;
+                             },
+                         .failed =
+                             [&](const std::string& text) {
+                               error = text;
+                               ended = true;
+                             }});
+  ASSERT_EQ(download.Start(false, [] { return false; }), InfoStart::kStarted);
+  loop.RunUntil([&] { return ended; });
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(probeBeforeEnd);
+  EXPECT_EQ(ReadFile(Picture()), "neues Bild");
+}
+
 TEST_F(InfoDownloadTest, FourteenDaysOldIsKeptFifteenDaysOldIsFetched) {
   FtpTestServer server(served_, dir_);
   ASSERT_TRUE(server.Running());
