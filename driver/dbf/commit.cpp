@@ -1,6 +1,7 @@
 // Moving changes from the record buffer and the header image to the file:
 // the commit step, the flush, and marking the buffer changed.
-#include "driver/dbf/header_date.h"
+#include "driver/dbf/header_layout.h"
+#include "driver/dbf/header_rules.h"
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"
 #include "driver/dbf/table_io.h"
@@ -54,7 +55,7 @@ bool LoadCurrent(WORKAREA* wa, TableState& state) {
 }
 
 bool TableChangeAllowed(const WORKAREA* wa, const TableState& state) {
-  if (PasswordSet(wa) || !IsEncryptedVersion(state.header[0])) return true;
+  if (PasswordSet(wa) || !ClassifyVersion(state.header[kHeaderVersion]).encrypted) return true;
   return RaiseError(kErrPasswordRequired);
 }
 

@@ -1,6 +1,6 @@
 // Table passwords and whole-table encryption: dbfSetPassword, dbfEncryptDbf
 // and dbfDecryptDbf. The record cipher itself is driver/files/cipher.h.
-#include "driver/dbf/header_date.h"
+#include "driver/dbf/header_rules.h"
 #include "driver/dbf/header_layout.h"
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"
@@ -68,17 +68,6 @@ bool RewriteRecords(WORKAREA* wa, TableState& state, bool encrypt, ProgressWindo
   return true;
 }
 
-uint8_t ConvertedVersion(uint8_t version, bool encrypt) {
-  if (encrypt) {
-    if (version == kVersionPlain) return kVersionEncrypted;
-    if (version == kVersionPlainMemo) return kVersionEncryptedMemo;
-  } else {
-    if (version == kVersionEncrypted) return kVersionPlain;
-    if (version == kVersionEncryptedMemo) return kVersionPlainMemo;
-  }
-  return version;
-}
-
 // The whole run of dbfEncryptDbf (encrypt) or dbfDecryptDbf.
 bool ConvertTable(WORKAREA* wa, TableState& state, bool encrypt) {
   if (OrdersOpen(state) && !ReleaseOrders(wa, state)) return false;
@@ -93,7 +82,7 @@ bool ConvertTable(WORKAREA* wa, TableState& state, bool encrypt) {
   progress.Report(100);
 
   const uint8_t version = state.header[kHeaderVersion];
-  state.header[kHeaderVersion] = ConvertedVersion(version, encrypt);
+  state.header[kHeaderVersion] = encrypt ? EncryptedVersion(version) : DecryptedVersion(version);
   state.cachedCount = -1;
   RecordCount(state);
   StampHeaderDate(state, wa->task);

@@ -17,12 +17,6 @@ constexpr int kDescriptorType = 11;
 constexpr int kDescriptorLength = 16;
 constexpr int kDescriptorDecimals = 17;
 
-// Version bytes.
-constexpr unsigned char kVersionPlain = 0x03;
-constexpr unsigned char kVersionPlainMemo = 0x83;
-constexpr unsigned char kVersionEncrypted = 0x06;
-constexpr unsigned char kVersionEncryptedMemo = 0x86;
-
 // Header length of a table with the given number of fields.
 constexpr int HeaderLengthFor(int fieldCount) { return kDescriptorSize * (fieldCount + 1) + 1; }
 

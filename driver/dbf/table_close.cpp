@@ -1,5 +1,5 @@
 // Closing a table: dbfClose.
-#include "driver/dbf/header_date.h"
+#include "driver/dbf/header_rules.h"
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"
 #include "driver/dbf/table_io.h"

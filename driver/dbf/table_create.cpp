@@ -4,7 +4,7 @@
 #include <strings.h>
 #include <string>
 
-#include "driver/dbf/header_date.h"
+#include "driver/dbf/header_rules.h"
 #include "driver/dbf/header_layout.h"
 #include "driver/frame/little_endian.h"
 #include "driver/dbf/path_rules.h"

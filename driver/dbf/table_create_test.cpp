@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/dbf/header_date.h"
+#include "driver/dbf/header_rules.h"
 #include "driver/frame/little_endian.h"
 #include "driver/dbf/table_test_support.h"
 #include "driver/frame/errors.h"

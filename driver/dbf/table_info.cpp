@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "driver/dbf/dates.h"
+#include "driver/dbf/header_layout.h"
+#include "driver/dbf/header_rules.h"
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_state.h"
 #include "driver/files/file_layer.h"
@@ -23,13 +25,11 @@ enum InfoCode : uint16_t {
   kInfoWriteBackCache = 99,
 };
 
-// "CCYYMMDD" of the header's last-update date; a year byte below 10 counts
-// from 2000, any other from 1900.
-void HeaderDate(const qrd::dbf::TableState& state, char out[9]) {
-  int yearByte = state.header[1];
-  int year = 1900 + yearByte + (yearByte < 10 ? 100 : 0);
-  std::snprintf(out, 9, "%04d%02d%02d", year % 10000, state.header[2] % 100,
-                state.header[3] % 100);
+// "CCYYMMDD" of the header's last-update date.
+void StoredHeaderDate(const qrd::dbf::TableState& state, char out[9]) {
+  const qrd::dbf::HeaderDate date = qrd::dbf::ReadHeaderDate(state.header);
+  std::snprintf(out, 9, "%04u%02u%02u", static_cast<unsigned>(date.year) % 10000u,
+                static_cast<unsigned>(date.month) % 100u, static_cast<unsigned>(date.day) % 100u);
 }
 
 uint16_t Info(WORKAREA* wa, qrd::dbf::TableState& state, uint16_t code, VALUE* value) {
@@ -43,7 +43,7 @@ uint16_t Info(WORKAREA* wa, qrd::dbf::TableState& state, uint16_t code, VALUE* v
       return 1;
     case kInfoLastUpdate: {
       char stored[9];
-      HeaderDate(state, stored);
+      StoredHeaderDate(state, stored);
       qrd::dbf::FormatDate(stored, wa->task->datePicture, value->data.text);
       return 1;
     }
@@ -55,7 +55,7 @@ uint16_t Info(WORKAREA* wa, qrd::dbf::TableState& state, uint16_t code, VALUE* v
         uint8_t status = state.record != nullptr ? state.record[0] : ' ';
         value->data.i32 = qrd::dbf::IsEncryptedStatus(status) ? 1 : 0;
       } else {
-        value->data.i32 = qrd::dbf::IsEncryptedVersion(state.header[0]) ? 1 : 0;
+        value->data.i32 = qrd::dbf::ClassifyVersion(state.header[qrd::dbf::kHeaderVersion]).encrypted ? 1 : 0;
       }
       return 1;
     case kInfoOpenMode:

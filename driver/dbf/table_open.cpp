@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/dbf/header_layout.h"
+#include "driver/dbf/header_rules.h"
 #include "driver/frame/little_endian.h"
 #include "driver/dbf/pack_journal.h"
 #include "driver/dbf/path_rules.h"
@@ -18,12 +19,6 @@
 
 namespace qrd::dbf {
 namespace {
-
-
-bool IsAcceptedVersion(uint8_t version) {
-  return version == 0x03 || version == 0x0B || version == 0x83 || version == 0x86 ||
-         version == 0x8B;
-}
 
 // The common failure exit of opening: no table state, area number 0, and
 // the error (when one is given) raised with the path.
@@ -43,13 +38,12 @@ uint16_t FailOpen(WORKAREA* wa, DBOPENINFO* info, int32_t code) {
 
 // Checks the first 32 bytes; true when they describe a table this driver reads.
 bool HeaderAcceptable(TableState& state) {
-  uint8_t version = state.header[kHeaderVersion];
+  const VersionOpen open = ClassifyVersion(state.header[kHeaderVersion]).open;
   uint16_t headerLength = GetLe16(state.header + kHeaderLengthAt);
   if (headerLength > kMaxHeaderLength || headerLength < HeaderLengthFor(0)) return false;
-  if (IsAcceptedVersion(version)) return true;
-  if (version != kVersionEncrypted) return false;
-  // An encrypted plain table: its size must fit whole records, with or
-  // without the end-of-file marker.
+  if (open == VersionOpen::kAccepted) return true;
+  if (open != VersionOpen::kWhenRecordsFit) return false;
+  // The size must fit whole records, with or without the end-of-file marker.
   uint16_t recordLength = GetLe16(state.header + kHeaderRecordLength);
   int64_t size = files::Size(state.file);
   if (recordLength < 2 || size < headerLength) return false;
@@ -159,8 +153,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfOpen(WORKAREA* wa, DBOPENINFO* info) {
   state->eof = true;
   state->loaded = false;
   info->areaNumber = wa->task->currentArea;
-  uint8_t version = state->header[kHeaderVersion];
-  if (version == kVersionPlainMemo || version == kVersionEncryptedMemo) OpenMemoFile(wa, *state);
+  if (ClassifyVersion(state->header[kHeaderVersion]).memoWithTable) OpenMemoFile(wa, *state);
   state->cachedCount = -1;
   RecordCount(*state);
   return 1;

@@ -21,8 +21,9 @@ TEST(OpenTable, AcceptsTheKnownVersionBytesOnly) {
   struct Case {
     uint8_t version;
     bool opens;
-  } cases[] = {{0x03, true},  {0x0B, true},  {0x83, true},  {0x8B, true}, {0x86, true},
-               {0x30, false}, {0xF5, false}, {0x00, false}, {0x04, false}};
+  } cases[] = {{0x03, true},  {0x0B, true},  {0x83, true},  {0x8B, true},
+               {0x86, true},  {0x30, false}, {0xF5, false}, {0x00, false},
+               {0x04, false}, {0xE6, false}, {0xF6, false}};
   FakeEngine engine;
   std::string dir = ScratchDir();
   int n = 0;

@@ -39,11 +39,6 @@ inline bool IsEncryptedStatus(uint8_t status) {
   return status == kStatusEncrypted || status == kStatusEncryptedDeleted;
 }
 
-// Version bytes that mark a whole table encrypted.
-inline bool IsEncryptedVersion(uint8_t version) {
-  return version == 0x06 || version == 0x86 || version == 0xE6 || version == 0xF6;
-}
-
 struct FieldEntry {
   char name[kFieldNameSize];  // zero-padded; upper case when read from a file
   char type;                  // type letter

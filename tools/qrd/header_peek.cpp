@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "driver/dbf/header_rules.h"
+
 namespace qrd {
 
 std::optional<uint8_t> ReadVersionByte(const std::string& path) {
@@ -12,15 +14,7 @@ std::optional<uint8_t> ReadVersionByte(const std::string& path) {
 }
 
 std::string DescribeVersionByte(uint8_t version) {
-  switch (version) {
-    case 0x03: return "no memo file";
-    case 0x83: return "with memo file";
-    case 0x06: return "encrypted, no memo file";
-    case 0x86: return "encrypted, with memo file";
-    case 0x0B: return "no memo file (0x0B)";
-    case 0x8B: return "with memo file (0x8B)";
-    default: return "unknown";
-  }
+  return dbf::ClassifyVersion(version).description;
 }
 
 }  // namespace qrd

@@ -1,9 +1,15 @@
-#include "driver/dbf/header_date.h"
+#include "driver/dbf/header_rules.h"
 
 #include "driver/dbf/header_layout.h"
+#include "driver/dbf/table_state.h"
 #include "platform/local_time.h"
 
 namespace qrd::dbf {
+
+HeaderDate ReadHeaderDate(const uint8_t* header) {
+  const int yearByte = header[kHeaderYear];
+  return {1900 + yearByte + (yearByte < 10 ? 100 : 0), header[kHeaderMonth], header[kHeaderDay]};
+}
 
 void PutHeaderDate(uint8_t* header, int year, int month, int day, bool twoDigitYear) {
   int yearByte = twoDigitYear ? year % 100 : year - 1900;
