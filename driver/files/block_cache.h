@@ -1,6 +1,8 @@
 // The block cache of one physical file: 500 slots of 1024-byte blocks, the
 // oldest-loaded block leaving first. Reads and writes of cached file objects
 // go through it; changed blocks reach the file on eviction and on flush.
+// Blocks are found through a hashed index and the block to leave through a
+// heap ordered by load time, so neither needs a scan of the slots.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +31,8 @@ int64_t CachedWrite(FileObject* file, const void* buffer, uint32_t count);
 // itself is cut. False after raising an error.
 bool CachedTruncate(FileObject* file);
 
-// Writes back the changed blocks through handle; a block that starts beyond
+// Writes back the changed blocks through handle, in the cache's write order
+// (see WriteOrder in file_layer.h); a block that starts beyond
 // the cache's file size is dropped, and a last block shorter than a whole
 // block cuts the file after it. With discard every block is freed and no
 // slot stays in use. False after raising 8000 (the other blocks are still

@@ -1,9 +1,13 @@
 // Cached access: writes stay in the block cache until flush, eviction and
 // truncation write them back correctly.
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "driver/files/file_layer.h"
 #include "driver/files/file_test_support.h"
+#include "driver/files/system_file.h"
 #include "driver/frame/errors.h"
 
 namespace qrd::files::testing {
@@ -159,6 +163,145 @@ TEST_F(BlockCacheTest, FlushWithDiscardRereadsFromTheFile) {
   EXPECT_EQ(ReadAll(file), "abcdefghij");
   EXPECT_TRUE(SyncToDisk(file));
   Close(file);
+}
+
+// The offsets of the writes that reach the system while a recorder lives.
+class WriteRecorder {
+ public:
+  WriteRecorder() {
+    offsets_.clear();
+    SetWriteGate([](int, int64_t offset, uint64_t) {
+      offsets_.push_back(offset);
+      return true;
+    });
+  }
+  ~WriteRecorder() { SetWriteGate(nullptr); }
+  const std::vector<int64_t>& offsets() const { return offsets_; }
+
+ private:
+  static inline std::vector<int64_t> offsets_;
+};
+
+constexpr int64_t kB = kBlockSize;
+
+// Changes blocks 2 and 0 of a four-block file, writes new blocks 5 and 4,
+// then changes block 1, and flushes.
+std::vector<int64_t> FlushOrderOf(FileLayerTest& test, FileObject* file) {
+  WriteRecorder recorder;
+  for (int64_t block : {2, 0, 5, 4, 1}) {
+    Seek(file, block * kB + 10, 0);
+    EXPECT_EQ(Write(file, "changed", 7), 7);
+  }
+  EXPECT_TRUE(recorder.offsets().empty()) << "nothing written before the flush";
+  EXPECT_TRUE(Flush(file, false));
+  (void)test;
+  return recorder.offsets();
+}
+
+TEST_F(BlockCacheTest, TreeFilesWriteNewBlocksFirstAndTheFirstBlockLast) {
+  WriteBytes("t.ntx", Pattern(4 * kB));
+  FileObject* file = Open(PathOf("t.ntx").c_str(), kExclusive, nullptr, 0);
+  ASSERT_NE(file, nullptr);
+  SetWriteOrder(file, kWriteNewBlocksFirst);
+  EXPECT_EQ(FlushOrderOf(*this, file), (std::vector<int64_t>{4 * kB, 5 * kB, 1 * kB, 2 * kB, 0}));
+  // Once written, blocks 4 and 5 are part of the file like the others.
+  {
+    WriteRecorder recorder;
+    for (int64_t block : {5, 0, 6, 3}) {
+      Seek(file, block * kB, 0);
+      ASSERT_EQ(Write(file, "again", 5), 5);
+    }
+    EXPECT_TRUE(Flush(file, false));
+    EXPECT_EQ(recorder.offsets(), (std::vector<int64_t>{6 * kB, 3 * kB, 5 * kB, 0}));
+  }
+  EXPECT_EQ(Close(file), 0);
+  std::string expected = Pattern(4 * kB) + std::string(3 * kB, '\0');
+  for (int64_t block : {2, 0, 5, 4, 1}) expected.replace(block * kB + 10, 7, "changed");
+  for (int64_t block : {5, 0, 6, 3}) expected.replace(block * kB, 5, "again");
+  expected.resize(6 * kB + 5);
+  EXPECT_EQ(ReadBytes("t.ntx"), expected);
+}
+
+TEST_F(BlockCacheTest, TablesKeepWritingInSlotOrder) {
+  WriteBytes("t.dbf", Pattern(4 * kB));
+  FileObject* file = Open(PathOf("t.dbf").c_str(), kExclusive, nullptr, 0);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(FlushOrderOf(*this, file), (std::vector<int64_t>{2 * kB, 0, 5 * kB, 4 * kB, 1 * kB}));
+  EXPECT_EQ(Close(file), 0);
+}
+
+TEST_F(BlockCacheTest, AChangedTreeBlockLeavingTheCacheTakesTheNewBlocksAlong) {
+  WriteBytes("t.ntx", Pattern(2 * kB));
+  FileObject* file = Open(PathOf("t.ntx").c_str(), kExclusive, nullptr, 0);
+  ASSERT_NE(file, nullptr);
+  SetWriteOrder(file, kWriteNewBlocksFirst);
+  WriteRecorder recorder;
+  // Block 1 is loaded first, so it is the first to leave; it points at the
+  // new blocks 600 and 601.
+  Seek(file, 1 * kB, 0);
+  ASSERT_EQ(Write(file, "parent", 6), 6);
+  for (int64_t block : {601, 600}) {
+    Seek(file, block * kB, 0);
+    ASSERT_EQ(Write(file, "child", 5), 5);
+  }
+  // Reading 497 more blocks fills the cache; the next one evicts block 1.
+  char byte;
+  for (int64_t block = 2; block < 499; ++block) {
+    Seek(file, block * kB, 0);
+    Read(file, &byte, 1);
+  }
+  EXPECT_TRUE(recorder.offsets().empty());
+  Seek(file, 0, 0);
+  ASSERT_EQ(Read(file, &byte, 1), 1);
+  EXPECT_EQ(recorder.offsets(), (std::vector<int64_t>{600 * kB, 601 * kB, 1 * kB}));
+  EXPECT_EQ(Close(file), 0);
+}
+
+// Random reads, writes, truncations and flushes over more blocks than the
+// cache holds, against a plain copy of the bytes: the block index and the
+// order of leaving must never lose or mix up a block.
+TEST_F(BlockCacheTest, RandomAccessOverManyBlocksMatchesAPlainCopy) {
+  for (WriteOrder order : {kWriteInSlotOrder, kWriteNewBlocksFirst}) {
+    SCOPED_TRACE(order);
+    std::string model = Pattern(300 * kB);
+    WriteBytes("r.dat", model);
+    FileObject* file = Open(PathOf("r.dat").c_str(), kExclusive, nullptr, 0);
+    ASSERT_NE(file, nullptr);
+    SetWriteOrder(file, order);
+    std::mt19937 random(11 + order);
+    for (int step = 0; step < 20000; ++step) {
+      const unsigned what = random() % 100;
+      const int64_t at = static_cast<int64_t>(random() % (900 * kB));
+      const uint32_t count = 1 + random() % 3000;
+      if (what < 45) {
+        std::string bytes(count, static_cast<char>('a' + step % 26));
+        Seek(file, at, 0);
+        ASSERT_EQ(Write(file, bytes.data(), count), count) << step;
+        if (model.size() < static_cast<size_t>(at) + count) model.resize(at + count, '\0');
+        model.replace(static_cast<size_t>(at), count, bytes);
+      } else if (what < 95) {
+        std::string bytes(count, '?');
+        Seek(file, at, 0);
+        const int64_t expected =
+            std::max<int64_t>(0, std::min<int64_t>(count, static_cast<int64_t>(model.size()) - at));
+        ASSERT_EQ(Read(file, bytes.data(), count), expected) << step;
+        bytes.resize(static_cast<size_t>(expected));
+        ASSERT_EQ(bytes, model.substr(std::min(model.size(), static_cast<size_t>(at)), expected))
+            << step;
+      } else if (what < 97) {
+        const int64_t cut = std::min<int64_t>(at / 2, static_cast<int64_t>(model.size()));
+        Seek(file, cut, 0);
+        ASSERT_EQ(Write(file, nullptr, 0, true), 0) << step;
+        model.resize(static_cast<size_t>(cut));
+      } else {
+        ASSERT_TRUE(Flush(file, what == 99)) << step;
+      }
+    }
+    ASSERT_EQ(Size(file), static_cast<int64_t>(model.size()));
+    EXPECT_EQ(Close(file), 0);
+    EXPECT_EQ(ReadBytes("r.dat"), model);
+  }
+  EXPECT_TRUE(engine_.errors().empty());
 }
 
 }  // namespace

@@ -222,6 +222,10 @@ int64_t Size(FileObject* file) {
   return size;
 }
 
+void SetWriteOrder(FileObject* file, WriteOrder order) {
+  if (file != nullptr && file->cache != nullptr) file->cache->writeOrder = order;
+}
+
 bool Flush(FileObject* file, bool discard) {
   if (file == nullptr) return RaiseSystemError(EBADF);
   bool flushed = FlushBlockCache(file->cache, WriteHandleFor(file), discard);

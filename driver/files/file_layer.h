@@ -56,6 +56,23 @@ int64_t Write(FileObject* file, const void* buffer, uint32_t count, bool truncat
 // The file's size as this layer sees it; the position is unchanged.
 int64_t Size(FileObject* file);
 
+// The order in which a file's cache writes its changed blocks back.
+enum WriteOrder : int {
+  // Slot by slot: tables and memo files.
+  kWriteInSlotOrder = 0,
+  // For a file whose blocks point at one another and whose first block
+  // points into the rest (an index tree under its header), so that a process
+  // killed between two writes leaves a file that reads as before or after a
+  // change: blocks that lie beyond the file on disk (new pages, which nothing
+  // on disk points at yet) go first, then the other changed blocks, the
+  // first block last. A changed block that must leave the cache early takes
+  // the new blocks with it.
+  kWriteNewBlocksFirst = 1,
+};
+
+// Sets the write order of the file's cache (shared by all its objects).
+void SetWriteOrder(FileObject* file, WriteOrder order);
+
 // Writes back the object's changed blocks; with discard also empties the cache.
 bool Flush(FileObject* file, bool discard);
 

@@ -20,12 +20,36 @@ struct CacheSlot {
   uint8_t* buffer;    // kBlockSize + 10 bytes of engine memory
 };
 
+// Size of a cache's block index: a power of two, about twice the slots, so
+// that probe runs stay short.
+constexpr int kBlockIndexSize = 1024;
+
 struct BlockCache {
   int32_t referenceCount;  // file objects (counting their references) using it
   int32_t slotsInUse;      // slots 0 .. slotsInUse - 1 have been taken
   CacheSlot slots[kCacheSlots];
   int32_t blockSize;
   int64_t fileSize;  // the size as the cache sees it
+
+  // How changed blocks go back to the file (a WriteOrder of file_layer.h).
+  int32_t writeOrder;
+  // How far the file on disk reaches as far as this cache knows: its size
+  // when the cache was made, raised by every block written, lowered by
+  // truncation. Changed blocks from here on are new to the file.
+  int64_t diskSize;
+
+  // Finding a block without scanning the slots: an open-addressing table
+  // from block number to slot (-1 free), linear probing.
+  int16_t blockIndex[kBlockIndexSize];
+  // Choosing the block to leave without scanning: a binary min-heap of the
+  // slots holding a block, ordered by load second and then slot number (the
+  // oldest-loaded block, the lowest slot among blocks of one second), with
+  // each slot's place in the heap (-1: not in it).
+  uint64_t loadSeconds[kCacheSlots];
+  int16_t heap[kCacheSlots];
+  int16_t heapPlace[kCacheSlots];
+  int32_t heapSize;
+  int32_t emptySlots;  // slots below slotsInUse that hold no block
 };
 
 struct FileObject {

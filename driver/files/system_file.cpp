@@ -99,7 +99,16 @@ int64_t ReadAt(int handle, void* buffer, uint64_t count, int64_t offset) {
   return static_cast<int64_t>(done);
 }
 
+namespace {
+WriteGate writeGate = nullptr;
+}  // namespace
+
+void SetWriteGate(WriteGate gate) { writeGate = gate; }
+
 int64_t WriteAt(int handle, const void* buffer, uint64_t count, int64_t offset) {
+  if (writeGate != nullptr && !writeGate(handle, offset, count)) {
+    return static_cast<int64_t>(count);
+  }
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   uint64_t done = 0;
   while (done < count) {
@@ -132,12 +141,14 @@ bool TruncateHandle(int handle, int64_t size) {
 
 bool SyncHandle(int handle) { return fsync(handle) == 0; }
 
-uint16_t LoadTimeNow() {
+uint64_t LoadSecondsNow() {
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   uint64_t milliseconds = static_cast<uint64_t>(now.tv_sec) * 1000u +
                           static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-  return static_cast<uint16_t>(milliseconds / 1000u);
+  return milliseconds / 1000u;
 }
+
+uint16_t LoadTimeNow() { return static_cast<uint16_t>(LoadSecondsNow()); }
 
 }  // namespace qrd::files
