@@ -115,16 +115,28 @@ bool InsertIntoPage(OrderState& order, Item item, int position) {
     if (!WritePage(order, *lower)) return false;
     SetItemLeftPage(promoted.data(), lowerOffset);
     if (Ascend(order) != 0) return RaiseError(kErrOrderSplitRead);
-    // The old page keeps the upper half.
+    // The upper half goes to a new page as well, and the old page is left
+    // as it was in the file: the split then reaches the tree on disk with
+    // the one write of the parent (or of the header for a new root), and a
+    // process killed before that write leaves the tree as before the split.
+    // The old page stays behind unused.
     uint16_t slots[kPageSize / 2];
     for (int i = 0; i <= g.maxItems; ++i) slots[i] = SlotOf(page, (i + g.halfPage) % (g.maxItems + 1));
     for (int i = 0; i <= g.maxItems; ++i) SetSlot(page, i, slots[i]);
     SetPageCount(page, g.halfPage);
+    const uint32_t oldOffset = top->offset;
+    const uint32_t upperOffset = TakeNewPageOffset(order);
+    if (upperOffset == 0) return RaiseError(kErrOrderSplitRead);
+    top->offset = upperOffset;
     top->modified = 1;
     if (!WritePage(order, *top)) return false;
     const int up = Ascend(order);
     if (up == -1) return GrowNewRoot(order, promoted);
     if (up != 0) return false;
+    uint8_t* pointer = ItemAt(order.stack->page, order.stack->position);
+    if (ItemLeftPage(pointer) != oldOffset) return RaiseError(kErrOrderSplitRead);
+    SetItemLeftPage(pointer, upperOffset);
+    order.stack->modified = 1;
     item = promoted;
     position = order.stack->position;
   }

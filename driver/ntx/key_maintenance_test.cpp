@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "driver/dbf/record_access.h"
 #include "driver/files/file_layer.h"
+#include "driver/files/system_file.h"
 #include "driver/frame/exports.h"
 #include "driver/ntx/invariant_check.h"
 #include "driver/ntx/key_maintenance.h"
@@ -94,9 +96,12 @@ TEST_F(KeyMaintenance, FullPagePromotesTheMiddleOfMaxPlusOneKeys) {
       EXPECT_EQ(KeyText(ItemKey(ItemAt(lower.data(), i)), 10), keys[i]);
       EXPECT_EQ(KeyText(ItemKey(ItemAt(upper.data(), i)), 10), keys[26 + i]);
     }
-    // The new pages went to the end of the file: lower half, then the root.
+    // The new pages went to the end of the file: lower half, upper half,
+    // then the root; the old root page was left as it was.
     EXPECT_EQ(ItemLeftPage(ItemAt(root.data(), 0)), 2u * kPageSize);
-    EXPECT_EQ(HeaderRoot(order.header), 3u * kPageSize);
+    EXPECT_EQ(ItemLeftPage(ItemAt(root.data(), 1)), 3u * kPageSize);
+    EXPECT_EQ(HeaderRoot(order.header), 4u * kPageSize);
+    EXPECT_EQ(PageCount(ReadPageAt(order, kPageSize).data()), 50);
     EXPECT_TRUE(CheckTree(order).ok);
     ASSERT_EQ(dbfOrderListClear(wa_), 1);
   }
@@ -253,6 +258,90 @@ TEST_F(KeyMaintenance, TwoSharedAreasSeeEachOthersKeys) {
   EXPECT_TRUE(report.ok) << report.problem;
   EXPECT_EQ(dbfClose(reader), 1);
   EXPECT_EQ(dbfClose(writer), 1);
+}
+
+
+// Lets the first `allowed` writes through and drops every later one, the
+// way a process killed at a write leaves the file; negative lets all pass.
+// Counts the writes asked for.
+struct KillAtWrite {
+  static inline int allowed = -1;
+  static inline int asked = 0;
+  KillAtWrite(int allowedWrites) {
+    allowed = allowedWrites;
+    asked = 0;
+    files::SetWriteGate([](int, int64_t, uint64_t) {
+      ++asked;
+      return allowed < 0 || asked <= allowed;
+    });
+  }
+  ~KillAtWrite() { files::SetWriteGate(nullptr); }
+};
+
+// Keys added one at a time, each followed by the flush an import makes after
+// every line, over pages of 8 keys (splits at every level, new roots). A
+// process killed at any of the writes leaves a tree that reads sound and
+// holds the keys there before and the first k keys added, for some k.
+TEST_F(KeyMaintenance, KillAtAnyWriteLeavesASoundTreeOfTheKeysAddedBefore) {
+  IndexLayout layout;
+  layout.keySize = 100;
+  auto keyOf = [](int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "K%04d", (i * 7919) % 1000);
+    return PaddedKey(text, 100);
+  };
+  constexpr int kBefore = 20;
+  constexpr int kAdded = 150;
+  const std::string path = dir_ + "K.NTX";
+  // The keys of the tree in the file: sorted texts.
+  auto storedKeys = [&](OrderState& order) {
+    TreeReport report = CheckTree(order);
+    EXPECT_TRUE(report.ok) << report.problem;
+    std::vector<std::string> keys;
+    for (const IndexEntry& e : report.entries) keys.push_back(e.key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  };
+  auto expectedKeys = [&](int added) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < kBefore + added; ++i) {
+      const std::vector<uint8_t> key = keyOf(i);
+      keys.emplace_back(key.begin(), key.end());
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  };
+  // Runs the additions with writes cut after `allowed`; the number of writes.
+  auto run = [&](int allowed) {
+    OrderState& order = Open(layout);
+    for (int i = 0; i < kBefore; ++i) {
+      EXPECT_EQ(KeyAdd(order, keyOf(i).data(), i + 1, false), kKeyAdded);
+    }
+    EXPECT_EQ(Flush(order), 0);
+    EXPECT_TRUE(files::Flush(order.file, false));
+    KillAtWrite kill(allowed);
+    for (int i = kBefore; i < kBefore + kAdded; ++i) {
+      EXPECT_EQ(KeyAdd(order, keyOf(i).data(), i + 1, false), kKeyAdded);
+      EXPECT_EQ(Flush(order), 0);
+      EXPECT_TRUE(files::Flush(order.file, false));
+    }
+    EXPECT_EQ(dbfOrderListClear(wa_), 1);
+    return KillAtWrite::asked;
+  };
+  const int writes = run(-1);
+  ASSERT_GT(writes, kAdded);
+  for (int allowed = 0; allowed < writes; ++allowed) {
+    SCOPED_TRACE("killed at write " + std::to_string(allowed + 1) + " of " +
+                 std::to_string(writes));
+    run(allowed);
+    ASSERT_EQ(AddOrder(wa_, path), 1);
+    OrderState& order = *CurrentOrder(*dbf::StateOf(wa_));
+    const std::vector<std::string> keys = storedKeys(order);
+    ASSERT_GE(keys.size(), static_cast<size_t>(kBefore));
+    EXPECT_EQ(keys, expectedKeys(static_cast<int>(keys.size()) - kBefore));
+    ASSERT_EQ(dbfOrderListClear(wa_), 1);
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ uint16_t CreateOrder(WORKAREA* wa, dbf::TableState& table, DBORDERCREATEINFO* in
     ReleaseTableWithOrders(table);
     return fail(keyExpr);
   }
+  files::SetWriteOrder(file, files::kWriteNewBlocksFirst);
   const std::string builtFile = files::FullPathOf(file);
   OrderState* order = PrepareBuildOrder(wa, table, *info, path, file, keyExpr);
   if (order == nullptr) {

@@ -178,11 +178,12 @@ TEST_F(OrderCreateTest, FullLeafPlusOneSplitsWhenTheHeldBackKeyIsAdded) {
   Add("N1051", 51);
   ASSERT_EQ(Create("PLUS", "NAME"), 1);
   file = IndexFile("PLUS.NTX");
-  // The full leaf at 1024, split by the held-back key into a second leaf
-  // and a new root holding one key.
-  ASSERT_EQ(file.size(), 4096u);
+  // The full leaf at 1024, split by the held-back key into two new leaves
+  // under a new root holding one key; the old leaf stays behind unused.
+  ASSERT_EQ(file.size(), 5120u);
   const uint32_t root = HeaderRoot(file.data());
   EXPECT_NE(root, 1024u);
+  EXPECT_EQ(PageCount(file.data() + 1024), 50);
   ASSERT_EQ(PageCount(file.data() + root), 1);
   const uint8_t* rootPage = file.data() + root;
   const uint32_t left = ItemLeftPage(ItemAt(rootPage, 0));

@@ -158,6 +158,9 @@ bool OpenOrder(WORKAREA* wa, dbf::TableState& state, const char* bagName, uint16
   if (state.readOnly) mode |= files::kReadOnly;
   files::FileObject* file = files::Open(path, mode, nullptr, wa->cacheHint);
   if (file == nullptr) return false;
+  // Pages point at pages and the header at the root: new pages must reach
+  // the file before the pages that point at them.
+  files::SetWriteOrder(file, files::kWriteNewBlocksFirst);
   for (OrderState* o = FirstOrder(state); o != nullptr; o = o->next) {
     if (SameFile(o->file, file)) {
       files::Close(file);
