@@ -1,14 +1,18 @@
 #!/bin/bash
 # Kills qrd with SIGKILL at chosen file writes (strace injects the signal at
 # the Nth pwrite64, the only call the driver writes files with) while it
-# packs, appends to an indexed table with memos, builds an index, encrypts
-# and decrypts, and checks after every kill that
+# packs, appends to an indexed table with memos, imports a text file into
+# it, builds an index, encrypts and decrypts, and checks after every kill
+# that
 #   - the table opens,
 #   - every record committed before the command is there exactly once, with
-#     its memo, and the interrupted command's own record at most once,
+#     its memo, and the interrupted command's own record at most once (for
+#     the import: the records of the first lines of the text, in full),
 #   - after the next writer opened the table, every index listed for the
 #     table passes 'qrd check'.
 # Usage: crash_test.sh PATH_TO_QRD. Exit 77 (skipped) without strace.
+# Each command is killed at 40 write counts spread over its writes; with
+# QRD_CRASH_EVERY_WRITE=1 at every one of them.
 set -u
 qrd=$1
 if ! command -v strace >/dev/null 2>&1; then
@@ -23,6 +27,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/qrd_crash.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 failures=0
 runs=0
+every_write=${QRD_CRASH_EVERY_WRITE:-0}
 password=Geheim
 
 fail() {
@@ -68,6 +73,39 @@ check_table() {
   if ! cmp -s "$dir/rows.committed" "$expected"; then
     fail "$label: committed records differ: $(diff "$expected" "$dir/rows.committed" | head -5 | tr '\n' ' ')"
   fi
+  check_indexes "$dir" "$@"
+}
+
+# check_import DIR EXPECTED ADDED_FILE [OPTIONS]: as check_table, but the
+# records beyond the committed ones must be those of the first lines of
+# ADDED_FILE (rows in text order), each once and whole.
+check_import() {
+  local dir=$1 expected=$2 added=$3
+  shift 3
+  if ! "$qrd" info "$dir/T.DBF" "$@" >/dev/null 2>"$dir/info.err"; then
+    fail "$label: the table does not open: $(cat "$dir/info.err")"
+    return
+  fi
+  live_rows "$dir" "$@" >"$dir/rows"
+  local count extra
+  count=$(wc -l <"$expected")
+  extra=$(($(wc -l <"$dir/rows") - count))
+  if [ "$extra" -lt 0 ] || [ "$extra" -gt "$(wc -l <"$added")" ]; then
+    fail "$label: $extra imported records"
+  else
+    { cat "$expected"; head -n "$extra" "$added"; } | sort >"$dir/rows.expected"
+    if ! cmp -s "$dir/rows" "$dir/rows.expected"; then
+      fail "$label: records differ: $(diff "$dir/rows.expected" "$dir/rows" | head -5 | tr '\n' ' ')"
+    fi
+  fi
+  check_indexes "$dir" "$@"
+}
+
+# check_indexes DIR [OPTIONS]: every index of the table passes 'qrd check'
+# once the next writer opened the table.
+check_indexes() {
+  local dir=$1
+  shift
   # The next writer mends what a kill can leave: an append killed between
   # its record write and its key write leaves the last record without its
   # keys, and opening the table for writing adds them. Recalling record 1,
@@ -98,7 +136,9 @@ writes() {
 
 # crash NAME EXPECTED OPTIONAL_ROW CHECK_OPTIONS -- COMMAND...: kills COMMAND
 # (run on a fresh copy of the seed, "DIR" in it standing for the copy) at a
-# spread of write counts and checks the table after each kill.
+# spread of write counts and checks the table after each kill with $checker
+# (check_table, or check_import with the added rows for OPTIONAL_ROW).
+checker=check_table
 crash() {
   local name=$1 expected=$2 optional=$3 check_options=$4
   shift 5
@@ -109,6 +149,7 @@ crash() {
     return
   fi
   local step=$(( (total + 39) / 40 ))
+  [ "$every_write" = 1 ] && step=1
   local n
   for n in $(seq 1 "$step" "$total") "$total"; do
     local dir="$work/$name.$n"
@@ -124,7 +165,7 @@ crash() {
     [ "$status" -eq 137 ] || fail "$label: not killed (exit $status)"
     runs=$((runs + 1))
     # shellcheck disable=SC2086
-    check_table "$dir" "$expected" "$optional" $check_options
+    "$checker" "$dir" "$expected" "$optional" $check_options
     rm -rf "$dir"
   done
 }
@@ -134,6 +175,16 @@ live_rows "$seed" >"$work/seed.rows"
 crash pack "$work/seed.rows" "" "" -- pack DIR/T.DBF
 crash append "$work/seed.rows" "NEU | Notiz neu" "" -- append DIR/T.DBF NAME=NEU "NOTE=Notiz neu"
 crash index "$work/seed.rows" "" "" -- index DIR/T.DBF NAME DIR/BYNAME
+# Importing 100 lines (delimited text leaves memos out, so every new memo
+# is empty), their names out of order so that the keys land all over the
+# name index and split its pages; the memo index gets 100 equal keys.
+for i in $(seq 0 99); do
+  printf '"I%03d"\r\n' $(( (i * 37) % 100 ))
+done >"$work/import.txt"
+sed -E 's/^"([^"]*)"\r$/\1 | /' "$work/import.txt" >"$work/import.rows"
+checker=check_import
+crash import "$work/seed.rows" "$work/import.rows" "" -- import DIR/T.DBF "$work/import.txt"
+checker=check_table
 # Encrypting: every record must read back with the password, and a second
 # run after the kill must finish the table.
 crash encrypt "$work/seed.rows" "" "--password $password" -- encrypt DIR/T.DBF "$password"
