@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/errors.h"
+#include "platform/ascii_case.h"
 
 namespace qm {
 namespace {
@@ -22,7 +23,7 @@ std::string DefaultAlias(const std::string& path) {
   if (dot != std::string::npos) name.erase(dot);
   if (name.size() > kMaxAliasLength) name.resize(kMaxAliasLength);
   for (char& c : name) {
-    c = IsAliasCharacter(c) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
+    c = IsAliasCharacter(c) ? platform::AsciiUpper(c) : '_';
   }
   if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) name[0] = '_';
   return name;

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/ascii_case.h"
+
 namespace qm {
 namespace {
 
@@ -11,12 +13,6 @@ const std::pair<const char*, const char*> kNamedFormats[] = {
     {"FRENCH", "DD/MM/YY"},   {"GERMAN", "DD.MM.YY"},  {"ITALIAN", "DD-MM-YY"},
     {"JAPAN", "YY/MM/DD"},    {"SPANISH", "DD/MM/YY"}, {"USA", "MM-DD-YY"},
 };
-
-std::string Upper(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
 
 bool IsYearLetter(char c) { return c == 'Y' || c == 'C'; }
 
@@ -47,7 +43,7 @@ std::string NormalisePicture(const std::string& upper) {
 }  // namespace
 
 std::string BasePicture(const std::string& format) {
-  std::string upper = Upper(format);
+  std::string upper = platform::AsciiUppered(format);
   for (const auto& [name, picture] : kNamedFormats) {
     if (upper == name) return picture;
   }

@@ -23,6 +23,12 @@ inline char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+inline std::string AsciiUppered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiUpper(c);
+  return out;
+}
+
 inline std::string AsciiLowered(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = AsciiLower(c);

@@ -1,5 +1,7 @@
 #include "tables/table_alias.h"
 
+#include "platform/ascii_case.h"
+
 namespace orrery {
 namespace {
 
@@ -14,7 +16,7 @@ std::string AliasBase(std::string_view tableName) {
   if (dot != std::string_view::npos) file = file.substr(0, dot);
   std::string alias(file.substr(0, kAliasLength));
   for (char& c : alias) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = platform::AsciiUpper(c);
     if (c < 'A' || c > 'Z') c = '_';
   }
   return alias;

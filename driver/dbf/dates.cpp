@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/frame/errors.h"
+#include "platform/ascii_case.h"
 
 namespace qrd::dbf {
 namespace {
@@ -105,8 +106,8 @@ int MonthOfName(const char* text, int available) {
   char prefix[4] = {};
   int count = 0;
   while (count < 3 && count < available && std::isalpha(static_cast<unsigned char>(text[count]))) {
-    int ch = static_cast<unsigned char>(text[count]);
-    prefix[count] = static_cast<char>(count == 0 ? std::toupper(ch) : std::tolower(ch));
+    const char ch = text[count];
+    prefix[count] = count == 0 ? platform::AsciiUpper(ch) : platform::AsciiLower(ch);
     ++count;
   }
   if (count == 0) return 0;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "driver/expr/routines.h"
+#include "platform/ascii_case.h"
 
 namespace qrd::expr {
 namespace {
@@ -14,8 +15,8 @@ char CodeOf(char letter) {
 }
 
 char UpperLetter(char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
-  return (c >= 'A' && c <= 'Z') ? c : 0;
+  const char upper = platform::AsciiUpper(c);
+  return (upper >= 'A' && upper <= 'Z') ? upper : 0;
 }
 
 std::string SoundexOf(std::string_view text) {

@@ -8,18 +8,10 @@
 #include "driver/ntx/expression_order_answers.h"
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/order_state.h"
+#include "platform/ascii_case.h"
 
 namespace qrd::ntx {
 namespace {
-
-bool EqualIgnoringCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    char x = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 32) : *a;
-    char y = (*b >= 'a' && *b <= 'z') ? static_cast<char>(*b - 32) : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
 
 uint16_t CurrentOrderNumber(WORKAREA* wa) {
   dbf::TableState* state = dbf::StateOf(wa);
@@ -42,7 +34,10 @@ bool CurrentKeyOf(WORKAREA* wa, const char* tag, char* type, std::string* key) {
   for (OrderState* order = FirstOrder(*state); order != nullptr; order = order->next) {
     std::string name(order->tagName);
     std::string stem = name.substr(0, name.find('.'));
-    if (!EqualIgnoringCase(name.c_str(), tag) && !EqualIgnoringCase(stem.c_str(), tag)) continue;
+    if (!platform::EqualsIgnoreAsciiCase(name, tag) &&
+        !platform::EqualsIgnoreAsciiCase(stem, tag)) {
+      continue;
+    }
     std::vector<uint8_t> bytes(order->geometry.keySize);
     if (!BuildKey(*order, bytes.data())) return false;
     if (order->keyType == 'N') NumericKeyToText(bytes.data(), order->geometry.keySize);

@@ -1,7 +1,6 @@
 #include "driver/ui/filter_dialog_model.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +16,7 @@
 #include "driver/ui/filter_alias_list.h"
 #include "driver/ui/filter_view_protocol.h"
 #include "driver/ui/status_bar.h"
+#include "platform/ascii_case.h"
 
 namespace qrd::ui {
 namespace {
@@ -67,13 +67,8 @@ constexpr Help kHelpTexts[] = {
     {kIdTest, 52},    {kIdEntry, 24},      {kIdOrderList, 51},    {kIdOpenParen, 61},
     {kIdCloseParen, 64}, {kIdAnd, 65},     {kIdOr, 66},           {kIdNot, 67}};
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool SameWithoutCase(const std::string& a, const char* b) {
-  return Upper(a) == Upper(b);
+  return platform::EqualsIgnoreAsciiCase(a, b);
 }
 
 }  // namespace
@@ -238,7 +233,7 @@ void FilterDialogModel::Pick(uint32_t id) {
   if (id == kIdFieldList) {
     const int line = selected(id);
     if (line < 0) return;
-    Insert(Upper(fieldNames_[static_cast<size_t>(line)]), false);
+    Insert(platform::AsciiUppered(fieldNames_[static_cast<size_t>(line)]), false);
     lastType_ = fieldTypes_[static_cast<size_t>(line)];
     return;
   }

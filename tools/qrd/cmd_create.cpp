@@ -1,25 +1,14 @@
 // qrd create: a new, empty table from field definitions.
-#include <cctype>
 #include <climits>
 #include <string>
 #include <vector>
 
 #include "tools/qrd/commands.h"
 #include "tools/qrd/open_table.h"
+#include "platform/ascii_case.h"
 
 namespace qrd {
 namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -33,7 +22,7 @@ int RunCreate(const CommandArgs& args) {
     std::optional<FieldDefinition> definition = ParseFieldDefinition(args.positional[i], &error);
     if (!definition) return ReportUsageError("create", error);
     for (const FieldDefinition& earlier : definitions) {
-      if (SameName(earlier.name, definition->name)) {
+      if (platform::EqualsIgnoreAsciiCase(earlier.name, definition->name)) {
         return ReportUsageError("create", "field " + definition->name + " is given twice");
       }
     }

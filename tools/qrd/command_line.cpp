@@ -3,16 +3,12 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/ascii_case.h"
+
 namespace qrd {
 namespace {
 
 constexpr size_t kMaxFieldNameLength = 10;
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::vector<std::string_view> SplitColons(std::string_view text) {
   std::vector<std::string_view> parts;
@@ -136,8 +132,8 @@ std::optional<FieldDefinition> ParseFieldDefinition(std::string_view text, std::
     Fail(error, problem);
     return std::nullopt;
   }
-  definition.name = Upper(parts[0]);
-  std::string type = Upper(parts[1]);
+  definition.name = platform::AsciiUppered(parts[0]);
+  std::string type = platform::AsciiUppered(parts[1]);
   if (type.size() != 1 || std::string_view("CNFDLM").find(type[0]) == std::string_view::npos) {
     Fail(error, "field " + definition.name + ": unknown type '" + std::string(parts[1]) +
                     "' (use C, N, F, D, L or M)");
@@ -159,7 +155,7 @@ std::optional<Assignment> ParseAssignment(std::string_view text, std::string* er
     Fail(error, "'" + std::string(text) + "' has no field name before '='");
     return std::nullopt;
   }
-  return Assignment{Upper(name), std::string(text.substr(equals + 1))};
+  return Assignment{platform::AsciiUppered(name), std::string(text.substr(equals + 1))};
 }
 
 std::optional<int32_t> ParseRecordNumber(std::string_view text) {

@@ -1,7 +1,7 @@
-#include <cctype>
 #include <cstdio>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "tools/qrd/commands.h"
 
 namespace qrd {
@@ -267,7 +267,7 @@ void PrintOverview() {
 
 void PrintCommandHelp(const Command& command) {
   std::string summary(command.summary);
-  if (!summary.empty()) summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
+  if (!summary.empty()) summary[0] = platform::AsciiUpper(summary[0]);
   std::printf("Usage: qrd %.*s\n%s.\n\n%.*s\n", static_cast<int>(command.usage.size()),
               command.usage.data(), summary.c_str(), static_cast<int>(command.details.size()),
               command.details.data());

@@ -5,6 +5,7 @@
 
 #include "tools/qrd/table_password.h"
 #include "tools/qrd/table_text.h"
+#include "platform/ascii_case.h"
 
 namespace qrd {
 int ReportEngineError(std::string_view what) {
@@ -87,8 +88,7 @@ std::optional<FieldInfo> OpenTable::FindField(const std::string& name) const {
 
 std::optional<FieldInfo> OpenTable::NamedField(std::string_view command,
                                                std::string_view name) const {
-  std::string upper(name);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = platform::AsciiUppered(name);
   std::optional<std::string> table_name = Utf8ToTable(upper);
   std::optional<FieldInfo> field = table_name ? FindField(*table_name) : std::nullopt;
   if (!field) ReportUsageError(command, "the table has no field " + upper);
