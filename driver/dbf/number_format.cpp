@@ -24,7 +24,53 @@ struct RoundedDigits {
   bool negative = false;
 };
 
+// The rounded digits straight from the binary value: the magnitude is
+// mantissa x 2^shift, so magnitude x 10^decimals splits exactly into an
+// integer part and a remainder, and the first digit beyond the kept decimals
+// is 5 or more exactly when the remainder is at least half. Serves every value
+// whose rounded digits fit 64 bits and whose binary fraction has at most 96
+// bits; false for the others.
+bool RoundExactly(double value, int decimals, RoundedDigits& result) {
+  __extension__ typedef unsigned __int128 Wide;
+  static constexpr uint64_t kPowersOfTen[kMaxDecimals + 1] = {
+      1ull,           10ull,           100ull,           1000ull,
+      10000ull,       100000ull,       1000000ull,       10000000ull,
+      100000000ull,   1000000000ull,   10000000000ull,   100000000000ull,
+      1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull};
+  const double magnitude = std::fabs(value);
+  Wide rounded = 0;
+  if (magnitude != 0.0) {
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);  // in [0.5, 1)
+    const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int shift = exponent - 53;
+    const Wide scaled = static_cast<Wide>(mantissa) * kPowersOfTen[decimals];
+    if (shift >= 0) {
+      if (shift > 10) return false;
+      rounded = scaled << shift;
+    } else {
+      const int bits = -shift;
+      if (bits > 96) return false;
+      const Wide one = static_cast<Wide>(1) << bits;
+      const Wide remainder = scaled & (one - 1);
+      rounded = (scaled >> bits) + (remainder * 2 >= one ? 1 : 0);
+    }
+  }
+  if (rounded > UINT64_MAX) return false;
+  char text[24];
+  auto [end, error] = std::to_chars(text, text + sizeof text, static_cast<uint64_t>(rounded));
+  (void)error;
+  if (rounded == 0) end = text;  // no significant digits
+  result.digits.assign(text, end);
+  result.point = static_cast<int>(end - text) - decimals;
+  // A value that rounds to zero is printed without a sign.
+  result.negative = value < 0 && !result.digits.empty();
+  return true;
+}
+
 RoundedDigits Round(double value, int decimals) {
+  RoundedDigits result;
+  if (RoundExactly(value, decimals, result)) return result;
   // 309 integer digits at most, a point and 15 decimals.
   // Exact halves round away from zero, as xBase does (12.5 in a field with
   // no decimals shows 13): print extra digits of the exact binary value and
@@ -52,7 +98,6 @@ RoundedDigits Round(double value, int decimals) {
       }
     }
   }
-  RoundedDigits result;
   const char* dot = std::strchr(text, '.');
   size_t integerDigits = dot != nullptr ? static_cast<size_t>(dot - text) : std::strlen(text);
   result.digits.assign(text, integerDigits);

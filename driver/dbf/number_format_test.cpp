@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +76,60 @@ TEST(NumberFormat, WidthIsCappedAndNonFiniteValuesOverflow) {
   EXPECT_EQ(Number(1e300, 20, 2), std::string(20, '*'));
   EXPECT_EQ(Number(std::numeric_limits<double>::infinity(), 4, 0), "****");
   EXPECT_EQ(Number(std::numeric_limits<double>::quiet_NaN(), 4, 0), "****");
+}
+
+// The text of value rounded half away from zero, worked out from its exact
+// decimal expansion: the reference for the values below, whose expansions
+// end well within the 200 digits printed.
+std::string ExactReference(double value, int width, int decimals) {
+  char text[600];
+  std::snprintf(text, sizeof text, "%.200f", std::fabs(value));
+  const std::string all(text);
+  const size_t dot = all.find('.');
+  std::string digits = all.substr(0, dot) + all.substr(dot + 1, static_cast<size_t>(decimals));
+  if (all[dot + 1 + static_cast<size_t>(decimals)] >= '5') {
+    int i = static_cast<int>(digits.size()) - 1;
+    while (i >= 0 && digits[static_cast<size_t>(i)] == '9') digits[static_cast<size_t>(i--)] = '0';
+    if (i < 0) {
+      digits.insert(0, "1");
+    } else {
+      ++digits[static_cast<size_t>(i)];
+    }
+  }
+  while (digits.size() > static_cast<size_t>(decimals) + 1 && digits[0] == '0') digits.erase(0, 1);
+  const bool zero = digits.find_first_not_of('0') == std::string::npos;
+  const size_t integers = digits.size() - static_cast<size_t>(decimals);
+  std::string out = digits.substr(0, integers);
+  if (decimals > 0) out += "." + digits.substr(integers);
+  if (value < 0 && !zero) out.insert(0, "-");
+  return std::string(static_cast<size_t>(width) - out.size(), ' ') + out;
+}
+
+// Values near every rounding boundary (exact halves, decimal fractions that
+// binary cannot hold, carries through nines, tiny and large magnitudes)
+// against the exact decimal expansion.
+TEST(NumberFormat, RoundingMatchesTheExactDecimalExpansion) {
+  std::mt19937_64 random(20261213);
+  std::vector<double> values = {0.0,     -0.0,     0.5,     1.5,      2.5,      0.125,
+                                0.375,   1.005,    2.675,   1.0e-7,   4.9e-7,   5.0e-7,
+                                9.9995,  99999.95, 0.045,   1.0 / 3,  2.0 / 3,  123456789.125,
+                                1e12,    0.1 + 0.2, 8.5e-10, 1e-300,  3.0e15,   4503599627370497.0};
+  for (int i = 0; i < 3000; ++i) {
+    const int64_t hundredths = static_cast<int64_t>(random() % 2000000) - 1000000;
+    values.push_back(static_cast<double>(hundredths) / 100.0);
+    values.push_back(static_cast<double>(hundredths) / 1024.0);
+    values.push_back(static_cast<double>(hundredths) * 1.0000001);
+    values.push_back(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 70)));
+  }
+  for (double value : values) {
+    for (int decimals = 0; decimals <= 6; ++decimals) {
+      const double signs[] = {value, -value};
+      for (double v : signs) {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << v << " decimals " << decimals);
+        EXPECT_EQ(Number(v, 30, decimals), ExactReference(v, 30, decimals));
+      }
+    }
+  }
 }
 
 TEST(IntegerFormat, RightAlignedWithSignOrStars) {
