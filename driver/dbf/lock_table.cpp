@@ -115,6 +115,8 @@ int LockRecord(TableState& table, const TaskContext* task, uint32_t recno, bool 
 
 int LockTable(TableState& table, const TaskContext* task, int64_t recno, bool listMode) {
   if (!table.shared) return kLockGranted;
+  // Counted for the records read ahead: none read before a lock is served after it.
+  ++table.locks.lockRequests;
   recno = Normalised(recno);
   if (table.locks.fileLock == kWholeFileLocked) return kLockGranted;
   if (recno == -1) return LockWholeFile(table, task);

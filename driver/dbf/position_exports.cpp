@@ -13,7 +13,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfGo(WORKAREA* wa, uint32_t recno) {
   // Changes of the current record go to the file before the buffer moves on,
   // also when it moves to the phantom record.
   if (!CommitPending(wa, *state)) return 0;
-  uint32_t count = RecordCount(*state);
+  uint32_t count = RecordCountReaching(*state, recno);
   if (recno == 0 || recno == count + 1) {
     bool found = state->found;
     GoPhantom(*state);
@@ -24,6 +24,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfGo(WORKAREA* wa, uint32_t recno) {
   if (!FlushTable(wa, *state)) return 0;
   state->bof = false;
   state->eof = false;
+  state->readOnward = false;
   if (!ReadRecord(wa, *state, recno)) return 0;
   if (state->currentOrder != nullptr && !LocateCurrentKey(wa, *state)) return 0;
   return 1;

@@ -33,6 +33,13 @@ bool ChangeAllowed(const WORKAREA* wa, const TableState& state);
 bool TableChangeAllowed(const WORKAREA* wa, const TableState& state);
 // Record count, recomputed from the file size when unknown or shared.
 uint32_t RecordCount(TableState& state);
+// The record count as far as record recno is concerned: the count last seen
+// when it reaches recno, else the recomputed count. A shared table grows
+// while it is open but never shrinks (pack and zap need exclusive use, and an
+// append withdrawn on a shared table stays as a deleted record), so a record
+// within the count last seen is still there; only a move beyond it needs a
+// new look at the file size, and that look shows what others appended.
+uint32_t RecordCountReaching(TableState& state, uint32_t recno);
 // Blank buffer on the phantom record past the end; clears the found flag.
 void GoPhantom(TableState& state);
 // Free the field array, the record buffers and the state itself, and clear

@@ -21,6 +21,13 @@ uint32_t RecordCount(TableState& state) {
   return static_cast<uint32_t>(count);
 }
 
+uint32_t RecordCountReaching(TableState& state, uint32_t recno) {
+  if (state.cachedCount >= 0 && state.cachedCount >= recno) {
+    return static_cast<uint32_t>(state.cachedCount);
+  }
+  return RecordCount(state);
+}
+
 void GoPhantom(TableState& state) {
   uint32_t count = RecordCount(state);
   BlankRecord(state);

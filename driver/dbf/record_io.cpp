@@ -1,6 +1,7 @@
 // Reading a record into the buffer and writing the buffer back.
 #include <cstring>
 
+#include "driver/dbf/read_ahead.h"
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"
 #include "driver/dbf/table_io.h"
@@ -13,9 +14,11 @@ namespace {
 // Reads the stored record recno into image, decrypting it when a password
 // is set and the record is stored encrypted.
 bool ReadStoredImage(WORKAREA* wa, TableState& state, uint32_t recno, uint8_t* image) {
-  if (!ReadExactly(state.file, RecordPosition(state, recno), image, state.recordLength)) {
-    return false;
-  }
+  const bool read = ReadAheadApplies(state)
+                        ? ReadAheadRecord(state, recno, image)
+                        : ReadExactly(state.file, RecordPosition(state, recno), image,
+                                      state.recordLength);
+  if (!read) return false;
   if (PasswordSet(wa) && IsEncryptedStatus(image[0])) {
     return DecryptRecordBody(wa, image, state.recordLength);
   }

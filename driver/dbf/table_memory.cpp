@@ -4,6 +4,7 @@
 #include <new>
 
 #include "driver/dbf/alias_rules.h"
+#include "driver/dbf/read_ahead.h"
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"
 #include "driver/frame/engine_link.h"
@@ -66,6 +67,7 @@ void DiscardTableState(WORKAREA* wa) {
   Release(state->buffers);
   Release(state->writeImage);
   Release(state->locks.lockedRecords);
+  FreeReadAhead(*state);
   state->~TableState();
   Release(state);
   wa->tableState = nullptr;

@@ -12,6 +12,8 @@ struct FileObject;
 
 namespace qrd::dbf {
 
+struct ReadAhead;
+
 constexpr int kHeaderImageSize = 32;
 constexpr int kFieldNameSize = 11;
 constexpr int kTablePathCapacity = 260;
@@ -53,6 +55,7 @@ struct LockState {
   int fileLock = 0;             // 0 none, 1 header lock, 2 whole file
   uint32_t* lockedRecords = nullptr;
   uint32_t lockedCount = 0;
+  uint64_t lockRequests = 0;    // lock requests made so far, granted or not
 };
 
 struct TableState {
@@ -96,6 +99,10 @@ struct TableState {
   void* filter = nullptr;
   void* locate = nullptr;
   void* query = nullptr;
+  // Records read ahead in record order (read_ahead.h), or null, and whether
+  // the record to load next was reached by a skip to the next record.
+  ReadAhead* readAhead = nullptr;
+  bool readOnward = false;
 };
 
 // The table state of a work area, or null when none is attached.

@@ -4,6 +4,9 @@
 // filtered moves (driver/query/visibility.h).
 #include "driver/query/skipping.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"
 #include "driver/frame/errors.h"
@@ -22,6 +25,7 @@ using dbf::QueryBitmapActive;
 using dbf::QueryKnownEmpty;
 using dbf::ReadRecord;
 using dbf::RecordCount;
+using dbf::RecordCountReaching;
 using dbf::TableState;
 
 namespace {
@@ -42,7 +46,12 @@ bool GoToRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
 // Moves n records in natural order without looking at visibility. With a
 // query bitmap only records whose bit is set are counted.
 void NaturalSkip(TableState& state, int64_t n) {
-  uint32_t count = RecordCount(state);
+  // Without a query bitmap only the record aimed at matters: a shared
+  // table's size is looked at again when the move goes past the count seen.
+  const int64_t aim = std::clamp<int64_t>(static_cast<int64_t>(state.recno) + n, 1, UINT32_MAX);
+  uint32_t count = QueryBitmapActive(state) && n != 0
+                       ? RecordCount(state)
+                       : RecordCountReaching(state, static_cast<uint32_t>(aim));
   if (count == 0) {
     BlankRecord(state);
     state.recno = 1;
@@ -70,6 +79,7 @@ void NaturalSkip(TableState& state, int64_t n) {
     state.bof = true;
     state.loaded = false;
   } else if (target <= count) {
+    state.readOnward = target == static_cast<int64_t>(state.recno) + 1;
     state.recno = static_cast<uint32_t>(target);
     state.loaded = false;
   } else {
@@ -142,7 +152,7 @@ uint16_t GoEdge(WORKAREA* wa, TableState& state, bool top) {
   task->positioningMark = 1;
   state.bof = false;
   state.eof = false;
-  uint32_t count = RecordCount(state);
+  uint32_t count = top ? RecordCountReaching(state, 1) : RecordCount(state);
   bool ok = true;
   const SortedList* list = InIndexOrder(state) ? UsableSortedList(wa, state) : nullptr;
   if (list != nullptr) {
@@ -170,7 +180,8 @@ uint16_t GoEdge(WORKAREA* wa, TableState& state, bool top) {
 bool RawSkip(WORKAREA* wa, TableState& state, int64_t n) { return Step(wa, state, n); }
 
 bool SkipFiltered(WORKAREA* wa, TableState& state, int32_t n) {
-  RecordCount(state);
+  // Natural order looks at the count itself where a move needs it.
+  if (InIndexOrder(state)) RecordCount(state);
   return SkipVisible(wa, state, n);
 }
 
