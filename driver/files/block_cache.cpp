@@ -61,10 +61,7 @@ void UnindexSlot(BlockCache* cache, int slot) {
 // --- Load-order heap ---------------------------------------------------
 
 bool Older(const BlockCache* cache, int a, int b) {
-  if (cache->loadSeconds[a] != cache->loadSeconds[b]) {
-    return cache->loadSeconds[a] < cache->loadSeconds[b];
-  }
-  return a < b;
+  return cache->slots[a].loadOrder < cache->slots[b].loadOrder;
 }
 
 void PlaceInHeap(BlockCache* cache, int place, int slot) {
@@ -124,7 +121,7 @@ void ClearSlot(CacheSlot& slot) {
   slot.buffer = nullptr;
   slot.offset = -1;
   slot.dirty = 0;
-  slot.loadTime = 0xFFFF;
+  slot.loadOrder = 0;
 }
 
 // Empties a slot below slotsInUse that may hold a block.
@@ -216,7 +213,12 @@ bool LoadBlock(FileObject* file, CacheSlot& slot, int64_t offset, bool forWritin
       return RaiseError(kErrAllocation);
     }
   }
-  int64_t got = ReadAt(file->handle, slot.buffer, kBlockSize, offset);
+  // A block beyond the file on disk reads as zeros. A file held exclusively
+  // cannot have grown behind the cache's back, so it needs no read there.
+  int64_t got = 0;
+  if (file->access != kCachedExclusive || offset < file->cache->diskSize) {
+    got = ReadAt(file->handle, slot.buffer, kBlockSize, offset);
+  }
   if (got < 0) {
     int error = errno;
     ClearSlot(slot);
@@ -288,9 +290,7 @@ int LookupBlock(FileObject* file, int64_t blockOffset, bool forWriting) {
     ++cache->emptySlots;
     return -1;
   }
-  const uint64_t now = LoadSecondsNow();
-  slot.loadTime = static_cast<uint16_t>(now);
-  cache->loadSeconds[target] = now;
+  slot.loadOrder = ++cache->loads;
   IndexSlot(cache, target);
   AddToHeap(cache, target);
   file->lastSlot = target;
@@ -315,6 +315,7 @@ BlockCache* NewBlockCache(int64_t fileSize) {
   EmptyAllSlots(cache);
   cache->blockSize = kBlockSize;
   cache->fileSize = fileSize;
+  cache->loads = 0;
   cache->writeOrder = kWriteInSlotOrder;
   cache->diskSize = fileSize;
   return cache;

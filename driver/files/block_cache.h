@@ -2,7 +2,9 @@
 // oldest-loaded block leaving first. Reads and writes of cached file objects
 // go through it; changed blocks reach the file on eviction and on flush.
 // Blocks are found through a hashed index and the block to leave through a
-// heap ordered by load time, so neither needs a scan of the slots.
+// heap ordered by load order, so neither needs a scan of the slots. The
+// block to leave is the one loaded first, even among blocks loaded within
+// one second: a long write never pushes out the block it has just loaded.
 #pragma once
 
 #include <cstdint>

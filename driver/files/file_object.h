@@ -15,7 +15,7 @@ constexpr int kGivenNameCapacity = 256;
 // One slot of a block cache. An empty slot has offset -1 and no buffer.
 struct CacheSlot {
   uint32_t dirty;     // nonzero: the buffer holds changes not yet in the file
-  uint16_t loadTime;  // seconds of the tick count when the block was loaded
+  uint64_t loadOrder;  // the cache's load count when the block was loaded
   int64_t offset;     // file offset of the block, a multiple of kBlockSize
   uint8_t* buffer;    // kBlockSize + 10 bytes of engine memory
 };
@@ -42,10 +42,9 @@ struct BlockCache {
   // from block number to slot (-1 free), linear probing.
   int16_t blockIndex[kBlockIndexSize];
   // Choosing the block to leave without scanning: a binary min-heap of the
-  // slots holding a block, ordered by load second and then slot number (the
-  // oldest-loaded block, the lowest slot among blocks of one second), with
-  // each slot's place in the heap (-1: not in it).
-  uint64_t loadSeconds[kCacheSlots];
+  // slots holding a block, ordered by load order (the oldest-loaded block at
+  // the top), with each slot's place in the heap (-1: not in it).
+  uint64_t loads;  // blocks loaded so far
   int16_t heap[kCacheSlots];
   int16_t heapPlace[kCacheSlots];
   int32_t heapSize;

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -141,14 +140,6 @@ bool TruncateHandle(int handle, int64_t size) {
 
 bool SyncHandle(int handle) { return fsync(handle) == 0; }
 
-uint64_t LoadSecondsNow() {
-  struct timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  uint64_t milliseconds = static_cast<uint64_t>(now.tv_sec) * 1000u +
-                          static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-  return milliseconds / 1000u;
-}
 
-uint16_t LoadTimeNow() { return static_cast<uint16_t>(LoadSecondsNow()); }
 
 }  // namespace qrd::files

@@ -64,12 +64,6 @@ bool TruncateHandle(int handle, int64_t size);
 // Asks the system to write its buffers for the file to disk.
 bool SyncHandle(int handle);
 
-// The load time of a cache block: the monotonic millisecond tick count
-// divided by 1000, kept in 16 bits.
-uint16_t LoadTimeNow();
-// The same seconds without the cut to 16 bits.
-uint64_t LoadSecondsNow();
-
 // A hook for tests that play a process killed between two writes: when set,
 // every write first asks it, and a false answer drops the write while
 // reporting it done, the way no write after a kill reaches the file. Null
