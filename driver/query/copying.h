@@ -97,4 +97,11 @@ bool DelimitedLineToRecord(WORKAREA* wa, dbf::TableState& state, const char* lin
 void StoreDateText(uint8_t* field, const char* text, size_t length);
 void StoreIntegerText(uint8_t* field, const char* text, size_t length);
 
+// Lays out plain decimal text (blanks, a sign, digits, a point and at most
+// `decimals` further digits, 15 significant digits at most) as the width
+// characters of a number field, exactly as dbf::FormatNumber lays out the
+// value dbf::ReadDouble reads from it, without going through a double. False
+// (field untouched) for any other text, and for a value that would not fit.
+bool LayOutPlainNumber(const char* text, size_t length, int width, int decimals, uint8_t* field);
+
 }  // namespace qrd::query::copying

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,13 @@
 #include "driver/dbf/memo_file.h"
 #include "driver/dbf/memo_read.h"
 #include "driver/dbf/memo_write.h"
+#include "driver/dbf/number_format.h"
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_test_support.h"
 #include "driver/dbf/variable_fields.h"
 #include "driver/frame/exports.h"
 #include "driver/frame/testing/fake_engine.h"
+#include "driver/query/copying.h"
 #include "platform/message_window.h"
 
 namespace qrd::query {
@@ -464,6 +467,50 @@ TEST_F(Copying, EveryTypeRoundTripsThroughDelimitedText) {
         EXPECT_EQ(Field(to, f), Field(from, f)) << code << " record " << r << " field " << f;
       }
     }
+  }
+}
+
+
+// Imported numbers laid out straight from their text must read exactly as
+// when the text is read as a double and formatted: random plain decimals
+// (signs, leading zeros and blanks, zeros, any number of digits) in fields
+// of widths 1 to 20 with up to 5 decimals.
+TEST(PlainNumbers, LayOutAsTheReadAndFormattedValue) {
+  std::mt19937 random(5);
+  int laidOut = 0;
+  for (int n = 0; n < 200000; ++n) {
+    std::string text(random() % 3 == 0 ? random() % 3 : 0, ' ');
+    const unsigned sign = random() % 4;
+    if (sign == 1) text += '-';
+    if (sign == 2) text += '+';
+    const int zeros = random() % 5 == 0 ? random() % 3 : 0;
+    text += std::string(zeros, '0');
+    const int integerDigits = random() % 9;
+    for (int i = 0; i < integerDigits; ++i) text += static_cast<char>('0' + random() % 10);
+    if (integerDigits + zeros == 0 && random() % 2 == 0) text += '0';
+    if (random() % 3 != 0) {
+      text += '.';
+      const int fractionDigits = random() % 8;
+      for (int i = 0; i < fractionDigits; ++i) {
+        text += static_cast<char>('0' + (random() % 3 == 0 ? 0 : random() % 10));
+      }
+    }
+    const int width = 1 + static_cast<int>(random() % 20);
+    const int decimals = static_cast<int>(random() % 6);
+    char expected[dbf::kMaxNumberWidth + 1];
+    dbf::FormatNumber(dbf::ReadDouble(text.data(), text.size(), '.'), width, decimals, expected);
+    uint8_t field[32];
+    std::memset(field, '#', sizeof field);
+    if (!copying::LayOutPlainNumber(text.data(), text.size(), width, decimals, field)) continue;
+    ++laidOut;
+    ASSERT_EQ(std::string(reinterpret_cast<char*>(field), width), std::string(expected, width))
+        << "text \"" << text << "\", width " << width << ", decimals " << decimals;
+    ASSERT_EQ(field[width], '#') << "nothing written past the field";
+  }
+  EXPECT_GT(laidOut, 50000) << "plain decimals that fit take the short way";
+  uint8_t field[10];
+  for (const char* other : {"1e5", "12 ", "1,5", ".5", "5.", "--1", "", "1.005"}) {
+    EXPECT_FALSE(copying::LayOutPlainNumber(other, std::strlen(other), 10, 2, field)) << other;
   }
 }
 

@@ -36,9 +36,14 @@ int Digits(const char* text, size_t count) {
 }
 
 void StoreNumber(uint8_t* field, const dbf::FieldEntry& f, const char* text, size_t length) {
+  const int width = std::min<int>(f.length, dbf::kMaxNumberWidth);
+  // Most numbers in a text file are plain decimals that fit: laid out as
+  // they are, they spare the import the reading and printing of a double.
+  if (DecimalSeparator() == '.' && LayOutPlainNumber(text, length, width, f.decimals, field)) {
+    return;
+  }
   const double number = dbf::ReadDouble(text, std::min<size_t>(length, 49), DecimalSeparator());
   char out[dbf::kMaxNumberWidth + 1];
-  const int width = std::min<int>(f.length, dbf::kMaxNumberWidth);
   dbf::FormatNumber(number, width, f.decimals, out);
   std::memcpy(field, out, static_cast<size_t>(width));
 }
@@ -67,6 +72,58 @@ bool AppendBlank(WORKAREA* wa, dbf::TableState& state) {
 }
 
 }  // namespace
+
+bool LayOutPlainNumber(const char* text, size_t length, int width, int decimals, uint8_t* field) {
+  constexpr int kMaxDecimals = 15;      // as dbf::FormatNumber
+  constexpr int kExactDigits = 15;      // digits a double always holds exactly
+  size_t i = 0;
+  while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < length && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  while (i < length && text[i] == '0' && i + 1 < length && text[i + 1] >= '0' && text[i + 1] <= '9') {
+    ++i;  // leading zeros, keeping the last digit before the point
+  }
+  const size_t integerStart = i;
+  while (i < length && text[i] >= '0' && text[i] <= '9') ++i;
+  size_t integerDigits = i - integerStart;
+  if (integerDigits == 0) return false;
+  const char* integer = text + integerStart;
+  if (integerDigits == 1 && integer[0] == '0') integerDigits = 0;
+  const char* fraction = nullptr;
+  size_t fractionDigits = 0;
+  if (i < length && text[i] == '.') {
+    fraction = text + ++i;
+    while (i < length && text[i] >= '0' && text[i] <= '9') ++i;
+    fractionDigits = static_cast<size_t>(text + i - fraction);
+    if (fractionDigits == 0) return false;
+  }
+  if (i != length || integerDigits + fractionDigits > kExactDigits) return false;
+
+  const int places = decimals > 0 ? std::max(0, std::min({decimals, kMaxDecimals, width - 1})) : 0;
+  if (fractionDigits > static_cast<size_t>(places)) return false;
+  bool zero = integerDigits == 0;
+  for (size_t k = 0; zero && k < fractionDigits; ++k) zero = fraction[k] == '0';
+  if (zero) negative = false;  // no sign before a zero
+  const int point = places > 0 ? width - places - 1 : width;
+  const int q = static_cast<int>(integerDigits);
+  if (q > point || (q == 0 && point < 2)) return false;
+  const int signAt = q >= 1 ? point - q - 1 : point - 2;
+  if (negative && signAt < 0) return false;
+
+  std::memset(field, ' ', static_cast<size_t>(point));
+  if (q >= 1) {
+    std::memcpy(field + point - q, integer, integerDigits);
+  } else {
+    field[point - 1] = '0';
+  }
+  if (negative) field[signAt] = '-';
+  if (places > 0) {
+    field[point] = '.';
+    if (fractionDigits > 0) std::memcpy(field + point + 1, fraction, fractionDigits);
+    std::memset(field + point + 1 + fractionDigits, '0', static_cast<size_t>(places) - fractionDigits);
+  }
+  return true;
+}
 
 // Year, month and day from the first eight characters; a text that is no
 // valid date leaves the field as it is.
@@ -123,7 +180,8 @@ bool DelimitedLineToRecord(WORKAREA* wa, dbf::TableState& state, const char* lin
   if (!AppendBlank(wa, state)) return false;
   size_t at = 0;
   bool more = true;  // the line still has a text field (an empty line has one)
-  std::string text;
+  bool stored = false;
+  std::string unquoted;
   for (uint16_t i = 0; i < state.fieldCount && more; ++i) {
     const dbf::FieldEntry& f = state.fields[i];
     const bool placeholder = style.memoPlaceholders && (f.type == 'M' || f.type == 'G' || f.type == 'V');
@@ -150,26 +208,37 @@ bool DelimitedLineToRecord(WORKAREA* wa, dbf::TableState& state, const char* lin
     } else {
       while (end < length && line[end] != style.delimiter) ++end;
     }
-    text.assign(line + at, end - at);
+    const char* text = line + at;
+    size_t textLength = end - at;
     more = end < length;
     at = end + 1;
     if (!TakesText(f)) continue;  // a placeholder's text is dropped
     if (quoted && style.stripsQuotes) {
-      text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
-      if (style.splitsQuoted) {
+      // The first and the last character go.
+      if (textLength >= 2) {
+        ++text;
+        textLength -= 2;
+      } else {
+        textLength = 0;
+      }
+      if (style.splitsQuoted && std::memchr(text, '"', textLength) != nullptr) {
         // A doubled quote inside quoted text stands for one quote.
-        std::string plain;
-        for (size_t k = 0; k < text.size(); ++k) {
-          plain += text[k];
-          if (text[k] == '"' && k + 1 < text.size() && text[k + 1] == '"') ++k;
+        unquoted.clear();
+        for (size_t k = 0; k < textLength; ++k) {
+          unquoted += text[k];
+          if (text[k] == '"' && k + 1 < textLength && text[k + 1] == '"') ++k;
         }
-        text.swap(plain);
+        text = unquoted.data();
+        textLength = unquoted.size();
       }
     }
-    if (text.empty()) continue;
-    StoreText(state, f, text.data(), text.size());
-    dbf::GoHot(wa, state);
+    if (textLength == 0) continue;
+    StoreText(state, f, text, textLength);
+    stored = true;
   }
+  // Once the fields hold the line's values, the record counts as changed
+  // (and a query bitmap sees its final values).
+  if (stored) dbf::GoHot(wa, state);
   return true;
 }
 
