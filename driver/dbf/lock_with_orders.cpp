@@ -15,13 +15,13 @@ bool LockFileWithOrders(WORKAREA* wa, TableState& table) {
     return false;
   }
   for (ntx::OrderState* order = ntx::FirstOrder(table); order != nullptr; order = order->next) {
-    if (ntx::Refresh(*order) < 0) return false;
+    if (!ntx::Refresh(*order)) return false;
   }
   return true;
 }
 
 bool UnlockAllWithOrders(TableState& table) {
-  const bool ordersReleased = ntx::FlushAllOrders(table) == 0;
+  const bool ordersReleased = ntx::FlushAllOrders(table);
   return UnlockTable(table, -1) && ordersReleased;
 }
 

@@ -82,7 +82,8 @@ bool SyncToDisk(FileObject* file);
 // Lowers the reference count; the last close flushes and closes the file.
 // The last object with write access to a cache that read-only objects still
 // share writes the changed blocks before its handle goes.
-// Returns 0 on success, -1 when the object is not open.
+// Returns 0 on success; -1 when the object is not open (nothing raised) or
+// after raising 8000 when writing back or closing failed.
 int Close(FileObject* file);
 
 // Creates a new file in the system's temporary directory ($TMPDIR, else

@@ -1,5 +1,16 @@
 // Raising the driver's numbered errors through the engine, and the string
 // table that holds their texts.
+//
+// The return convention of the driver: a function that has no result of its
+// own returns bool, true for success and false only after raising the error
+// (so `return RaiseError(code);` ends a failure). A function that answers a
+// question returns its answer and raises nothing. A function with a result
+// of its own (a count, a position, a pointer) documents its failure value
+// (-1, 0 or null) in its header and raises before returning it. The file
+// layer's Read, Write, Seek and Close keep the system's style: a count or 0,
+// -1 after raising 8000. Exports return what their function-table slot
+// documents: 1 for success, 0 after raising (or quietly where the slot says
+// so), or their own result codes.
 #pragma once
 
 #include <cstdint>

@@ -16,7 +16,7 @@ bool LockTableWithOrders(WORKAREA* wa, dbf::TableState& table) {
 }
 
 bool ReleaseTableWithOrders(dbf::TableState& table) {
-  bool ok = FlushAllOrders(table) == 0;
+  bool ok = FlushAllOrders(table);
   return dbf::ReleaseAllLocks(table) && ok;
 }
 

@@ -77,12 +77,12 @@ TEST_F(KeyMaintenance, FullPagePromotesTheMiddleOfMaxPlusOneKeys) {
       keys.push_back(PaddedKeyText(text));
       ASSERT_EQ(KeyAdd(order, PaddedKey(text, 10).data(), i + 1, false), kKeyAdded);
     }
-    ASSERT_EQ(Flush(order), 0);
+    ASSERT_TRUE(Flush(order));
     ASSERT_EQ(PageCount(ReadPageAt(order, HeaderRoot(order.header)).data()), 50);
     char text[16];
     std::snprintf(text, sizeof text, "K%03d", 2 * position + 1);  // lands at `position`
     ASSERT_EQ(KeyAdd(order, PaddedKey(text, 10).data(), 99, false), kKeyAdded);
-    ASSERT_EQ(Flush(order), 0);
+    ASSERT_TRUE(Flush(order));
     keys.insert(keys.begin() + position, PaddedKeyText(text));
 
     const std::vector<uint8_t> root = ReadPageAt(order, HeaderRoot(order.header));
@@ -134,7 +134,7 @@ TEST_P(KeyMaintenanceModel, MatchesASortedModel) {
     return k;
   };
   auto check = [&](int step) {
-    ASSERT_EQ(Flush(order), 0);
+    ASSERT_TRUE(Flush(order));
     TreeReport report = CheckTree(order);
     ASSERT_TRUE(report.ok) << "after step " << step << ": " << report.problem;
     ASSERT_EQ(report.entries.size(), model.size()) << step;
@@ -203,7 +203,7 @@ TEST_F(KeyMaintenance, ForConditionDecidesMembershipAndCountsKeys) {
     dbf::testing::AppendRecord(wa_, n);
     ASSERT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
   }
-  ASSERT_EQ(Flush(order), 0);
+  ASSERT_TRUE(Flush(order));
   EXPECT_EQ(WalkForward(wa_, 10), (std::vector<std::string>{"PEAR      ", "PLUM      ", "ZUCCHINI  "}));
   EXPECT_EQ(HeaderForKeyCount(order.header), 3u);
   uint16_t kind = 0;
@@ -317,12 +317,12 @@ TEST_F(KeyMaintenance, KillAtAnyWriteLeavesASoundTreeOfTheKeysAddedBefore) {
     for (int i = 0; i < kBefore; ++i) {
       EXPECT_EQ(KeyAdd(order, keyOf(i).data(), i + 1, false), kKeyAdded);
     }
-    EXPECT_EQ(Flush(order), 0);
+    EXPECT_TRUE(Flush(order));
     EXPECT_TRUE(files::Flush(order.file, false));
     KillAtWrite kill(allowed);
     for (int i = kBefore; i < kBefore + kAdded; ++i) {
       EXPECT_EQ(KeyAdd(order, keyOf(i).data(), i + 1, false), kKeyAdded);
-      EXPECT_EQ(Flush(order), 0);
+      EXPECT_TRUE(Flush(order));
       EXPECT_TRUE(files::Flush(order.file, false));
     }
     EXPECT_EQ(dbfOrderListClear(wa_), 1);

@@ -26,7 +26,7 @@ int DescendToLeaf(OrderState& order, int direction) {
 }
 
 int FirstOrLastKey(OrderState& order, bool last) {
-  if (Refresh(order) < 0) return -1;
+  if (!Refresh(order)) return -1;
   if (!GoToRoot(order)) return -1;
   PageBuffer* root = order.stack;
   root->position = static_cast<int16_t>(last ? PageCount(root->page) : 0);
@@ -81,7 +81,7 @@ int Search(OrderState& order, const uint8_t* key, int length) {
   const int keySize = order.geometry.keySize;
   if (length > keySize) length = keySize;
   if (length < 0) length = 0;
-  if (Refresh(order) < 0) return -1;
+  if (!Refresh(order)) return -1;
   if (!GoToRoot(order)) {
     Flush(order);
     return -1;
@@ -89,7 +89,10 @@ int Search(OrderState& order, const uint8_t* key, int length) {
   for (;;) {
     const int r = SearchInPage(order, key, length);
     if (!PageIsLeaf(order.stack->page)) {
-      if (Descend(order, -1) != 0) {
+      const int d = Descend(order, -1);
+      if (d != 0) {
+        // An inner page without a child where the key goes: a damaged file.
+        if (d == -1) RaiseError(kErrOrderPageRead);
         Flush(order);
         return -1;
       }
@@ -117,7 +120,7 @@ int FirstKey(OrderState& order) { return FirstOrLastKey(order, false); }
 int LastKey(OrderState& order) { return FirstOrLastKey(order, true); }
 
 int64_t Skip(OrderState& order, int64_t n) {
-  if (Refresh(order) < 0) return -n;
+  if (!Refresh(order)) return -n;
   if (order.stack == nullptr) {
     const int r = FirstKey(order);
     if (r < 0) return -n;
@@ -189,7 +192,7 @@ uint64_t EntryLimit(const OrderState& order) {
 
 int LocateRecord(OrderState& order, uint32_t recno) {
   const uint8_t* entry = CurrentEntry(order);
-  if (entry != nullptr && ItemRecno(entry) == recno) return Refresh(order) < 0 ? -1 : 0;
+  if (entry != nullptr && ItemRecno(entry) == recno) return Refresh(order) ? 0 : -1;
   dbf::TableState* table = order.table;
   if (table == nullptr || order.area == nullptr) return -1;
   if (recno != table->recno || !table->loaded) {

@@ -42,7 +42,7 @@ bool AddKeyWhenMissing(OrderState& order, dbf::TableState& state, uint32_t recno
   bool ok = true;
   std::vector<uint8_t> key(order.geometry.keySize);
   WaitForOrderLock(order);
-  if (Refresh(order) < 0) {
+  if (!Refresh(order)) {
     ok = false;
   } else {
     if (BuildKey(order, key.data())) {
@@ -53,7 +53,7 @@ bool AddKeyWhenMissing(OrderState& order, dbf::TableState& state, uint32_t recno
       // existing key alone, as key maintenance does.
       if (!present && KeyAdd(order, key.data(), recno, true) < 0) ok = false;
     }
-    if (Flush(order) < 0) ok = false;
+    if (!Flush(order)) ok = false;
   }
   order.keyNumber = 0;
   state.record = current;

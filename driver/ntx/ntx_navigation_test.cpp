@@ -80,7 +80,7 @@ class NtxOrders : public ::testing::Test {
   std::string Name() { return CurrentKeyField(wa_, 10); }
 
   void ExpectSoundTree() {
-    ASSERT_EQ(Flush(Order()), 0);
+    ASSERT_TRUE(Flush(Order()));
     TreeReport report = CheckTree(Order());
     CheckEntriesAgainstTable(Order(), report);
     EXPECT_TRUE(report.ok) << report.problem;
@@ -383,7 +383,7 @@ TEST_F(NtxOrders, UniqueOrderKeepsTheFirstRecordOfEachKey) {
   ASSERT_EQ(dbfPutRec(wa_, reinterpret_cast<const uint8_t*>(image.data())), 1);
   ASSERT_EQ(dbfFlush(wa_), 1);
   EXPECT_EQ(WalkForward(wa_, 10), Padded({"BLUE", "GREEN", "RED", "WHITE"}));
-  ASSERT_EQ(Flush(Order()), 0);
+  ASSERT_TRUE(Flush(Order()));
   EXPECT_TRUE(CheckTree(Order()).ok);
 }
 
@@ -495,6 +495,28 @@ TEST_F(NtxOrders, DamagedIndexFilesAreRefused) {
   EXPECT_EQ(FirstKey(Order()), -1);
   EXPECT_EQ(engine_.LastErrorCode(), kErrOrderPageRead);
   EXPECT_FALSE(CheckTree(Order()).ok);
+
+  // An inner page without a right child: a search that goes there fails
+  // with 5100 raised, not quietly.
+  WriteEmptyIndex(dir_ + "HOLE.NTX", layout);
+  bytes = dbf::testing::ReadFileBytes(dir_ + "HOLE.NTX");
+  bytes.resize(3 * kPageSize);
+  FormatPage(bytes.data() + 2 * kPageSize, GeometryFor(layout.keySize));  // an empty leaf
+  root = bytes.data() + kPageSize;
+  SetPageCount(root, 1);
+  SetItemLeftPage(ItemAt(root, 0), 2 * kPageSize);
+  SetItemRecno(ItemAt(root, 0), 1);
+  std::memset(ItemKey(ItemAt(root, 0)), 'M', layout.keySize);
+  SetItemLeftPage(ItemAt(root, 1), 0);
+  dbf::testing::WriteFileBytes(dir_ + "HOLE.NTX", bytes);
+  ASSERT_EQ(AddOrder(wa_, dir_ + "HOLE.NTX"), 3);
+  engine_.ClearErrors();
+  OrderState* hole = FirstOrder(State());
+  while (hole != nullptr && hole->number != 3) hole = hole->next;
+  ASSERT_NE(hole, nullptr);
+  const std::string key(layout.keySize, 'Z');
+  EXPECT_EQ(Search(*hole, reinterpret_cast<const uint8_t*>(key.data()), layout.keySize), -1);
+  EXPECT_EQ(engine_.LastErrorCode(), kErrOrderPageRead);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ void IndexAllRecords(WORKAREA* wa) {
     if (FindEntry(order, key.data(), recno) == kEntryFound) continue;
     ASSERT_GE(KeyAdd(order, key.data(), recno, true), 0);
   }
-  ASSERT_EQ(Flush(order), 0);
+  ASSERT_TRUE(Flush(order));
 }
 
 std::string CurrentKeyField(WORKAREA* wa, size_t fieldLength) {

@@ -33,7 +33,7 @@ uint16_t CheckCurrentOrder(WORKAREA* wa, char* report, int32_t size) {
     return qrd::RaiseError(qrd::kErrOrderSelect);
   }
   qrd::ntx::OrderState& order = *qrd::ntx::CurrentOrder(*state);
-  if (qrd::ntx::Flush(order) < 0) return 0;
+  if (!qrd::ntx::Flush(order)) return 0;
   const uint32_t recno = state->recno;
   qrd::ntx::TreeReport result = qrd::ntx::CheckTree(order);
   if (result.ok) qrd::ntx::CheckEntriesAgainstTable(order, result);

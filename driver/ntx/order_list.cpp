@@ -225,9 +225,9 @@ bool OpenOrder(WORKAREA* wa, dbf::TableState& state, const char* bagName, uint16
 bool CloseOrder(dbf::TableState& state, OrderState* order) {
   bool ok = true;
   if (!state.readOnly) {
-    if (Refresh(*order) < 0) ok = false;
+    if (!Refresh(*order)) ok = false;
     if (!DropPages(*order, true)) ok = false;
-    if (Flush(*order) < 0) ok = false;
+    if (!Flush(*order)) ok = false;
   } else {
     DropPages(*order, false);
   }

@@ -597,7 +597,7 @@ class OrderModelTest : public ::testing::TestWithParam<ModelCase> {
     const OrderDef& def = kOrders[index];
     OrderState* order = FindOrder(Table(), static_cast<uint16_t>(index + 1));
     ASSERT_NE(order, nullptr) << def.bag;
-    ASSERT_EQ(Flush(*order), 0) << def.bag;
+    ASSERT_TRUE(Flush(*order)) << def.bag;
     TreeReport report = CheckTree(*order);
     ASSERT_TRUE(report.ok) << def.bag << ": " << report.problem;
     CheckEntriesAgainstTable(*order, report);
@@ -794,7 +794,7 @@ TEST(ForConditionOrder, FollowsAChangeOfTheConditionAlone) {
   EXPECT_EQ(testing::WalkForward(wa, kNameLength), (Names{"Bert      ", "Carl      "}));
 
   OrderState& order = *CurrentOrder(*dbf::StateOf(wa));
-  ASSERT_EQ(Flush(order), 0);
+  ASSERT_TRUE(Flush(order));
   TreeReport report = CheckTree(order);
   CheckEntriesAgainstTable(order, report);
   EXPECT_TRUE(report.ok) << report.problem;

@@ -217,7 +217,7 @@ bool OrderRawSkip(WORKAREA* wa, dbf::TableState& state, int64_t n) {
   if (order == nullptr) return false;
   order->keyNumber = 0;
   const bool ok = SkipInOrder(wa, state, *order, n);
-  return Flush(*order) == 0 && ok;
+  return Flush(*order) && ok;
 }
 
 bool OrderGoEdge(WORKAREA* wa, dbf::TableState& state, bool top) {
@@ -258,7 +258,7 @@ bool OrderGoEdge(WORKAREA* wa, dbf::TableState& state, bool top) {
       }
     }
   }
-  return Flush(*order) == 0 && ok;
+  return Flush(*order) && ok;
 }
 
 }  // namespace qrd::ntx

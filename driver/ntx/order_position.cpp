@@ -43,7 +43,7 @@ uint32_t KeyNumber(OrderState& order) {
 
 double RelativePosition(OrderState& order) {
   if (order.stack == nullptr) return 0.0;
-  if (Refresh(order) < 0) return 0.0;
+  if (!Refresh(order)) return 0.0;
   PageBuffer* top = order.stack;
   if (top == nullptr) return 0.0;
   double f = PageIsLeaf(top->page) ? 0.5 : 1.0;
@@ -62,7 +62,7 @@ bool GoToRelativePosition(OrderState& order, double f) {
   order.keyNumber = 0;
   if (f <= 0.0) return OrderGoEdge(wa, state, true);
   if (f >= 1.0) return OrderGoEdge(wa, state, false);
-  if (Refresh(order) < 0 || !GoToRoot(order)) {
+  if (!Refresh(order) || !GoToRoot(order)) {
     Flush(order);
     return false;
   }
@@ -93,7 +93,7 @@ bool GoToRelativePosition(OrderState& order, double f) {
     ok = ok && SkipForwardToVisible(wa, state);
     if (ok && state.eof) ok = OrderGoEdge(wa, state, false);
   }
-  return Flush(order) == 0 && ok;
+  return Flush(order) && ok;
 }
 
 }  // namespace qrd::ntx

@@ -31,7 +31,7 @@ bool Rebuild(WORKAREA* wa, dbf::TableState& table, OrderState* one, uint32_t are
       ok = false;
     } else if (one != nullptr) {
       ok = BuildOrder(wa, table, *one, resources);
-      if (Flush(*one) < 0) ok = false;
+      if (!Flush(*one)) ok = false;
     } else {
       OrderState* previous = CurrentOrder(table);
       ok = true;
@@ -40,7 +40,7 @@ bool Rebuild(WORKAREA* wa, dbf::TableState& table, OrderState* one, uint32_t are
         DropPages(*order, false);
         SetCurrentOrder(table, order);
         ok = BuildOrder(wa, table, *order, resources);
-        if (FlushAllOrders(table) < 0) ok = false;
+        if (!FlushAllOrders(table)) ok = false;
       }
       SetCurrentOrder(table, previous);
     }
@@ -74,7 +74,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfOrderListRebuild(WORKAREA* wa) {
     OrderState* current = CurrentOrder(*table);
     if (current != nullptr) {
       if (LocateRecord(*current, recno) < 0) ok = false;
-      if (Flush(*current) < 0) ok = false;
+      if (!Flush(*current)) ok = false;
     }
   }
   return ok ? 1 : 0;

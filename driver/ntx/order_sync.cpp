@@ -22,9 +22,9 @@ bool SameGeometry(const OrderState& order, const uint8_t* header) {
 
 }  // namespace
 
-int Refresh(OrderState& order) {
-  if (!OrderNeedsLockByte(order) || order.locked != 0) return 0;
-  if (!LockOrderFile(order)) return -1;
+bool Refresh(OrderState& order) {
+  if (!OrderNeedsLockByte(order) || order.locked != 0) return true;
+  if (!LockOrderFile(order)) return false;
   uint8_t header[kHeaderSize];
   int got = ReadHeaderBytes(order, header);
   if (got != kHeaderSize || !SameGeometry(order, header)) {
@@ -34,13 +34,13 @@ int Refresh(OrderState& order) {
     } else {
       RaiseErrorText(kErrIndexHeaderRead, order.path);
     }
-    return -1;
+    return false;
   }
   order.locked = 1;
   order.keyNumber = 0;
   order.endOfFile = 0;
   const uint16_t version = HeaderVersion(header);
-  if (version == order.versionSeen) return 0;
+  if (version == order.versionSeen) return true;
   std::memcpy(order.header, header, kHeaderSize);
   order.versionSeen = version;
   bool ok = DropPages(order, true);
@@ -52,34 +52,34 @@ int Refresh(OrderState& order) {
   if (!ok) {
     UnlockOrderFile(order);
     order.locked = 0;
-    return -1;
+    return false;
   }
-  return 0;
+  return true;
 }
 
-int Flush(OrderState& order) {
-  int result = 0;
+bool Flush(OrderState& order) {
+  bool ok = true;
   if (order.modified != 0) {
     order.modified = 0;
-    if (!WriteModifiedPages(order)) result = -1;
+    if (!WriteModifiedPages(order)) ok = false;
   }
   if (HeaderVersion(order.header) != order.versionSeen) {
     order.versionSeen = HeaderVersion(order.header);
-    if (!WriteHeaderImage(order)) result = -1;
+    if (!WriteHeaderImage(order)) ok = false;
   }
   if (order.locked != 0) {
-    if (!UnlockOrderFile(order)) result = -1;
+    if (!UnlockOrderFile(order)) ok = false;
     order.locked = 0;
   }
-  return result;
+  return ok;
 }
 
-int FlushAllOrders(dbf::TableState& state) {
-  int result = 0;
+bool FlushAllOrders(dbf::TableState& state) {
+  bool ok = true;
   for (OrderState* order = FirstOrder(state); order != nullptr; order = order->next) {
-    if (Flush(*order) < 0) result = -1;
+    if (!Flush(*order)) ok = false;
   }
-  return result;
+  return ok;
 }
 
 void MarkKeysChanged(OrderState& order) {

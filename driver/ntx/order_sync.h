@@ -8,17 +8,18 @@
 
 namespace qrd::ntx {
 
-// 0, or -1 when the lock or the header read failed (raised; lock released).
+// False when the lock or the header read failed (raised; lock released).
 // When another process changed the file since this one last looked, the
 // cached pages are dropped and the current order finds its record again.
-int Refresh(OrderState& order);
+bool Refresh(OrderState& order);
 
 // Writes modified pages, then the header when its version changed, then
-// releases the lock byte. 0, or -1 on a write or unlock failure.
-int Flush(OrderState& order);
+// releases the lock byte, going on past a failure. False when a write
+// failed (raised) or the system refused the unlock.
+bool Flush(OrderState& order);
 
-// Flushes every order of the table in list order; 0 or -1.
-int FlushAllOrders(dbf::TableState& state);
+// Flushes every order of the table in list order; false when any failed.
+bool FlushAllOrders(dbf::TableState& state);
 
 // A change of keys: the header version becomes the version last seen + 1
 // and the order is marked modified.

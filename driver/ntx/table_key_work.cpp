@@ -62,7 +62,7 @@ void WithdrawAddedKeys(dbf::TableState& state, uint32_t recno,
   for (auto& [order, key] : added) {
     SetCurrentOrder(state, order);
     WaitForOrderLock(*order);
-    if (Refresh(*order) < 0) continue;
+    if (!Refresh(*order)) continue;
     order->keyNumber = 0;
     KeyDelete(*order, key.data(), recno);
     Flush(*order);
@@ -71,7 +71,7 @@ void WithdrawAddedKeys(dbf::TableState& state, uint32_t recno,
 
 }  // namespace
 
-bool ReleaseTableOrders(dbf::TableState& state) { return FlushAllOrders(state) == 0; }
+bool ReleaseTableOrders(dbf::TableState& state) { return FlushAllOrders(state); }
 
 bool TableOrdersNeedUpdate(const dbf::TableState& state) {
   for (OrderState* o = FirstOrder(state); o != nullptr; o = o->next) {
@@ -89,7 +89,7 @@ bool CommitKeyWork(WORKAREA*, dbf::TableState& state, bool appendPending) {
        order = order->next) {
     SetCurrentOrder(state, order);
     WaitForOrderLock(*order);
-    if (Refresh(*order) < 0) {
+    if (!Refresh(*order)) {
       ok = false;
       continue;
     }
@@ -110,7 +110,7 @@ bool CommitKeyWork(WORKAREA*, dbf::TableState& state, bool appendPending) {
         added.emplace_back(order, newKey);
       }
     }
-    if (Flush(*order) < 0) ok = false;
+    if (!Flush(*order)) ok = false;
   }
   if (!ok && appendPending) WithdrawAddedKeys(state, recno, added);
   SetCurrentOrder(state, previous);
@@ -131,7 +131,7 @@ bool AppendKeyWork(WORKAREA*, dbf::TableState& state) {
       added.emplace_back(order, std::move(key));
     }
   }
-  if (FlushAllOrders(state) < 0) ok = false;
+  if (!FlushAllOrders(state)) ok = false;
   if (!ok) WithdrawAddedKeys(state, state.recno, added);
   SetCurrentOrder(state, previous);
   return ok;
@@ -144,7 +144,7 @@ bool LocateTableCurrentKey(dbf::TableState& state) {
   if (order == nullptr) return true;
   order->keyNumber = 0;
   const int r = LocateRecord(*order, state.recno);
-  return Flush(*order) == 0 && r >= 0;
+  return Flush(*order) && r >= 0;
 }
 
 }  // namespace qrd::ntx

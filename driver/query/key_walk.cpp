@@ -450,7 +450,7 @@ WalkResult WalkComparisons(WORKAREA* wa, ntx::OrderState& order,
       if (moved == 0) break;
     }
   }
-  if (ntx::Flush(order) != 0) ok = false;
+  if (!ntx::Flush(order)) ok = false;
   order.keyNumber = 0;
   if (!ok) return WalkResult::kFailed;
   return readable ? WalkResult::kDone : WalkResult::kUnreadable;

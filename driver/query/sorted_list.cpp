@@ -117,7 +117,7 @@ bool MakeSortedList(WORKAREA* wa, dbf::TableState& state, uint32_t setBits, uint
   const bool wasBof = state.bof, wasEof = state.eof, wasFound = state.found;
   std::vector<uint32_t> sorted;
   const bool ok = SortByOrder(wa, state, *order, recnos, &sorted);
-  const bool flushed = ntx::Flush(*order) == 0;
+  const bool flushed = ntx::Flush(*order);
   order->keyNumber = 0;
   if (wasEof) {
     dbf::GoPhantom(state);
