@@ -110,7 +110,7 @@ uint16_t RunConversion(WORKAREA* wa, bool encrypt) {
 using namespace qrd::dbf;
 
 QRD_EXPORT uint16_t QRD_CALL dbfSetPassword(WORKAREA* wa, const char* password) {
-  if (wa == nullptr) return 0;
+  if (wa == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
   if (!qrd::Prepare(wa, "RC")) return 0;
   if (password == nullptr) {
     wa->passwordSet = 0;

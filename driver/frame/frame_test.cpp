@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "driver/frame/binding.h"
@@ -63,6 +64,50 @@ TEST(SmallOperations, SystemNameAndUnsupported) {
   ASSERT_EQ(engine.errors().size(), 1u);
   EXPECT_EQ(engine.errors()[0].code, 8150);
   EXPECT_EQ(engine.errors()[0].text, "");
+}
+
+// Exports that find no table in the work area, or no record to work on,
+// fail with 0 after raising an error, never quietly.
+TEST(ResultConvention, ExportsWithoutATableRaiseBeforeFailing) {
+  FakeEngine engine;
+  WORKAREA* wa = engine.NewWorkArea(1);
+  char buffer[256] = {};
+  VALUE text{};
+  text.data.text = buffer;
+  DBFILTERINFO filter{};
+  filter.text = &text;
+  DBSCOPEINFO locate{};
+  DBSCOPE scope{};
+  DBRELINFO relation{};
+  relation.text = &text;
+  DBFILTERALIAS alias{};
+  DBTRANSINFO transfer{};
+  uint32_t count = 0;
+  struct Case {
+    const char* name;
+    std::function<uint16_t()> call;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"dbfSetFilter", [&] { return dbfSetFilter(wa, &filter); }, qrd::kErrWorkArea},
+      {"dbfSetLocate", [&] { return dbfSetLocate(wa, &locate); }, qrd::kErrWorkArea},
+      {"dbfSetScope", [&] { return dbfSetScope(wa, &scope); }, qrd::kErrWorkArea},
+      {"dbfSetRel", [&] { return dbfSetRel(wa, &relation); }, qrd::kErrWorkArea},
+      {"dbfRelEval", [&] { return dbfRelEval(wa, &relation); }, qrd::kErrInvalidAddress},
+      {"dbfOrderInfo", [&] { return dbfOrderInfo(wa, 1, buffer); }, qrd::kErrWorkArea},
+      {"dbfQueryCount", [&] { return dbfQueryCount(wa, &count); }, qrd::kErrWorkArea},
+      {"dbfFilterAlias", [&] { return dbfFilterAlias(wa, &alias); }, qrd::kErrWorkArea},
+      {"dbfTrans", [&] { return dbfTrans(wa, nullptr); }, qrd::kErrInvalidAddress},
+      {"dbfTrans", [&] { return dbfTrans(nullptr, &transfer); }, qrd::kErrWorkArea},
+      {"dbfTransRec", [&] { return dbfTransRec(nullptr, &transfer); }, qrd::kErrWorkArea},
+      {"dbfSetPassword", [&] { return dbfSetPassword(nullptr, "x"); }, qrd::kErrWorkArea},
+      {"dbfFilterDlg", [&] { return dbfFilterDlg(nullptr, nullptr, buffer); }, qrd::kErrWorkArea},
+  };
+  for (const Case& c : cases) {
+    engine.ClearErrors();
+    EXPECT_EQ(c.call(), 0) << c.name;
+    EXPECT_EQ(engine.LastErrorCode(), c.code) << c.name;
+  }
 }
 
 TEST(StringTable, HoldsEveryErrorTextAndTheCaptions) {

@@ -109,7 +109,7 @@ using namespace qrd::ntx;
 QRD_EXPORT uint16_t QRD_CALL dbfOrderInfo(WORKAREA* wa, uint16_t item, void* result) {
   if (!qrd::Prepare(wa, "R")) return 0;
   qrd::dbf::TableState* state = qrd::dbf::StateOf(wa);
-  if (state == nullptr) return 0;
+  if (state == nullptr) return qrd::RaiseError(qrd::kErrWorkArea);
   if (item >= 91) return qrd::query::SavedBitmapInfo(*state, item, result);
   if (item == kOrderInfoCheck) {
     return CheckCurrentOrder(wa, static_cast<char*>(result), kOrderCheckReportSize);

@@ -8,7 +8,8 @@ using namespace qrd;
 using namespace qrd::query::copying;
 
 QRD_EXPORT uint16_t QRD_CALL dbfTrans(WORKAREA* wa, DBTRANSINFO* info) {
-  if (wa == nullptr || info == nullptr) return 0;
+  if (wa == nullptr) return RaiseError(kErrWorkArea);
+  if (info == nullptr) return RaiseError(kErrInvalidAddress);
   if (info->destination != nullptr) {
     dbf::TableState* destination = dbf::StateOf(info->destination);
     if (destination != nullptr && destination->readOnly) {
@@ -36,6 +37,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfTrans(WORKAREA* wa, DBTRANSINFO* info) {
 }
 
 QRD_EXPORT uint16_t QRD_CALL dbfTransRec(WORKAREA* wa, DBTRANSINFO* info) {
-  if (wa == nullptr || info == nullptr) return 0;
+  if (wa == nullptr) return RaiseError(kErrWorkArea);
+  if (info == nullptr) return RaiseError(kErrInvalidAddress);
   return CopyRecord(wa, info);
 }

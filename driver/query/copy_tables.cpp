@@ -2,6 +2,7 @@
 // condition that becomes (and stays) the area's filter, appended one by one
 // to the destination.
 #include "driver/dbf/table_state.h"
+#include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
 #include "driver/query/copying.h"
 
@@ -9,7 +10,8 @@ namespace qrd::query::copying {
 
 uint16_t TransferTables(WORKAREA* wa, DBTRANSINFO* info) {
   dbf::TableState* state = dbf::StateOf(wa);
-  if (state == nullptr || info->destination == nullptr) return 0;
+  if (state == nullptr) return RaiseError(kErrWorkArea);
+  if (info->destination == nullptr) return RaiseError(kErrInvalidAddress);
   if (info->scope.condition != nullptr && info->scope.condition->data.text != nullptr &&
       info->scope.condition->data.text[0] != '\0') {
     VALUE compiled{};

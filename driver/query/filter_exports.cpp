@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "driver/dbf/record_access.h"
+#include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
 #include "driver/dbf/preparation.h"
 #include "driver/ntx/ntx_header.h"
@@ -15,7 +16,8 @@ using namespace qrd::query;
 QRD_EXPORT uint16_t QRD_CALL dbfSetFilter(WORKAREA* wa, DBFILTERINFO* info) {
   if (!Prepare(wa, "RC")) return 0;
   dbf::TableState* state = dbf::StateOf(wa);
-  if (state == nullptr || info == nullptr || info->text == nullptr) return 0;
+  if (state == nullptr) return RaiseError(kErrWorkArea);
+  if (info == nullptr || info->text == nullptr) return RaiseError(kErrInvalidAddress);
   const char* text = info->text->data.text;
   // A text that does not compile as a condition leaves the old filter.
   expr::CompiledExpr* compiled = CompileCondition(wa, *state, text);

@@ -23,7 +23,8 @@ using namespace qrd::query;
 QRD_EXPORT uint16_t QRD_CALL dbfSetLocate(WORKAREA* wa, DBSCOPEINFO* info) {
   if (!Prepare(wa, "L")) return 0;
   dbf::TableState* state = dbf::StateOf(wa);
-  if (state == nullptr || info == nullptr) return 0;
+  if (state == nullptr) return RaiseError(kErrWorkArea);
+  if (info == nullptr) return RaiseError(kErrInvalidAddress);
   const uint16_t flags =
       info->flags != nullptr ? static_cast<uint16_t>(info->flags->data.i16) : 0;
   if ((flags & kLocateNewCondition) != 0) {

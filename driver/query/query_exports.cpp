@@ -169,7 +169,8 @@ QRD_EXPORT uint16_t QRD_CALL dbfTestQuery(WORKAREA* wa, const char* text) {
 QRD_EXPORT uint16_t QRD_CALL dbfQueryCount(WORKAREA* wa, uint32_t* count) {
   if (!qrd::Prepare(wa, "C")) return 0;
   qrd::dbf::TableState* state = OpenTable(wa);
-  if (state == nullptr || count == nullptr) return 0;
+  if (state == nullptr) return 0;
+  if (count == nullptr) return qrd::RaiseError(qrd::kErrInvalidAddress);
   const uint32_t records = qrd::dbf::RecordCount(*state);
   if (records == 0) {
     *count = 0;
@@ -188,7 +189,8 @@ QRD_EXPORT uint16_t QRD_CALL dbfQueryCount(WORKAREA* wa, uint32_t* count) {
 
 QRD_EXPORT uint16_t QRD_CALL dbfSetQueryBit(WORKAREA* wa, uint16_t set, VALUE* value) {
   qrd::dbf::TableState* state = OpenTable(wa);
-  if (state == nullptr || value == nullptr) return 0;
+  if (state == nullptr) return 0;
+  if (value == nullptr) return qrd::RaiseError(qrd::kErrInvalidAddress);
   const uint32_t records = qrd::dbf::RecordCount(*state);
   const int32_t recno = value->data.i32;
   if (recno < 1 || static_cast<uint32_t>(recno) > records) {

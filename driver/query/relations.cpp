@@ -179,7 +179,8 @@ using namespace qrd::query;
 
 QRD_EXPORT uint16_t QRD_CALL dbfSetRel(WORKAREA* parent, DBRELINFO* rel) {
   dbf::TableState* state = dbf::StateOf(parent);
-  if (state == nullptr || rel == nullptr || rel->text == nullptr) return 0;
+  if (state == nullptr) return RaiseError(kErrWorkArea);
+  if (rel == nullptr || rel->text == nullptr) return RaiseError(kErrInvalidAddress);
   const char* text = rel->text->data.text != nullptr ? rel->text->data.text : "";
   TaskContext* task = TaskOf(parent);
   expr::CompiledExpr* compiled = nullptr;
@@ -317,9 +318,12 @@ QRD_EXPORT uint16_t QRD_CALL dbfForceRel(WORKAREA* child) {
 
 QRD_EXPORT uint16_t QRD_CALL dbfRelEval(WORKAREA* wa, DBRELINFO* rel) {
   VALUE* item = wa != nullptr ? wa->resultItem : nullptr;
-  if (item == nullptr || rel == nullptr || rel->compiled == nullptr) return 0;
+  if (item == nullptr || rel == nullptr || rel->compiled == nullptr) {
+    return RaiseError(kErrInvalidAddress);
+  }
   dbf::TableState* state = dbf::StateOf(wa);
-  if (state == nullptr || !dbf::LoadCurrent(wa, *state)) return 0;
+  if (state == nullptr) return RaiseError(kErrWorkArea);
+  if (!dbf::LoadCurrent(wa, *state)) return 0;
   const auto* compiled = static_cast<const expr::CompiledExpr*>(rel->compiled->data.ptr);
   const uint8_t* result = compiled != nullptr ? expr::Evaluate(wa, compiled) : nullptr;
   if (result == nullptr) {

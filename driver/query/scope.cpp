@@ -169,7 +169,8 @@ using namespace qrd::query;
 QRD_EXPORT uint16_t QRD_CALL dbfSetScope(WORKAREA* wa, DBSCOPE* given) {
   if (!Prepare(wa, "RC")) return 0;
   dbf::TableState* state = dbf::StateOf(wa);
-  if (state == nullptr || given == nullptr) return 0;
+  if (state == nullptr) return RaiseError(kErrWorkArea);
+  if (given == nullptr) return RaiseError(kErrInvalidAddress);
   ntx::OrderState* order = ntx::CurrentOrder(*state);
   // Without a current order there is nothing to scope: a quiet failure.
   if (ntx::FirstOrder(*state) == nullptr || order == nullptr) return 0;

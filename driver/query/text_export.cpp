@@ -27,7 +27,7 @@ std::string MakeFixedWidth(const dbf::TableState& state, const DelimitedStyle&) 
 uint16_t Export(WORKAREA* wa, const char* fileName, LineMaker make, const DelimitedStyle& style,
                 size_t longestLine) {
   dbf::TableState* state = dbf::StateOf(wa);
-  if (state == nullptr) return 0;
+  if (state == nullptr) return RaiseError(kErrWorkArea);
   TextFile file;
   if (!file.Create(fileName)) return 0;
   uint32_t count = 0;
@@ -64,13 +64,13 @@ uint16_t Export(WORKAREA* wa, const char* fileName, LineMaker make, const Delimi
 
 uint16_t ExportFixedWidth(WORKAREA* wa, const char* fileName) {
   dbf::TableState* state = dbf::StateOf(wa);
-  if (state == nullptr) return 0;
+  if (state == nullptr) return RaiseError(kErrWorkArea);
   return Export(wa, fileName, MakeFixedWidth, DelimitedStyle{}, FixedWidthLength(*state) + 2);
 }
 
 uint16_t ExportDelimited(WORKAREA* wa, const char* fileName, uint16_t code) {
   dbf::TableState* state = dbf::StateOf(wa);
-  if (state == nullptr) return 0;
+  if (state == nullptr) return RaiseError(kErrWorkArea);
   const DelimitedStyle style = StyleFor(code, wa);
   return Export(wa, fileName, DelimitedLine, style, DelimitedLimit(*state, style) + 2);
 }

@@ -47,13 +47,14 @@ using namespace qrd::ui;
 
 QRD_EXPORT uint16_t QRD_CALL dbfFilterAlias(WORKAREA* wa, DBFILTERALIAS* alias) {
   dbf::TableState* state = dbf::StateOf(wa);
-  if (state == nullptr || alias == nullptr) return 0;
+  if (state == nullptr) return RaiseError(kErrWorkArea);
+  if (alias == nullptr) return RaiseError(kErrInvalidAddress);
   const uint16_t number = alias->fieldNumber;
   if (number < 1 || number > state->fieldCount) {
-    return RaiseErrorText(kErrFieldNotFound, alias->fieldName), 0;
+    return RaiseErrorText(kErrFieldNotFound, alias->fieldName);
   }
   auto* entry = static_cast<FilterAliasEntry*>(Allocate(sizeof(FilterAliasEntry)));
-  if (entry == nullptr) return RaiseError(kErrAllocation), 0;
+  if (entry == nullptr) return RaiseError(kErrAllocation);
   std::memset(entry, 0, sizeof *entry);
   // Both names are cut to what the entry holds, keeping a final zero byte.
   std::memcpy(entry->aliasName, alias->alias,
@@ -78,7 +79,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfFilterAlias(WORKAREA* wa, DBFILTERALIAS* alias) 
 }
 
 QRD_EXPORT uint16_t QRD_CALL dbfFilterDlg(WORKAREA* wa, void* parent, char* text) {
-  if (wa == nullptr) return 0;
+  if (wa == nullptr) return RaiseError(kErrWorkArea);
   if (g_dialog != nullptr || !Prepare(wa, "RC")) {
     FreeAliasList(wa);
     return 0;
