@@ -16,7 +16,7 @@ namespace {
 bool WriteOwedHeader(WORKAREA* wa, TableState& state) {
   state.cachedCount = -1;
   RecordCount(state);
-  StampHeaderDate(state, wa->task);
+  StampHeaderDate(state.header, wa->task);
   while (!LockHeader(wa, state)) RaiseError(kErrLockWait);
   bool written = WriteHeaderImage(state);
   if (written) state.headerOwed = false;

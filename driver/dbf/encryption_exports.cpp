@@ -85,7 +85,7 @@ bool ConvertTable(WORKAREA* wa, TableState& state, bool encrypt) {
   state.header[kHeaderVersion] = encrypt ? EncryptedVersion(version) : DecryptedVersion(version);
   state.cachedCount = -1;
   RecordCount(state);
-  StampHeaderDate(state, wa->task);
+  StampHeaderDate(state.header, wa->task);
   const bool stamped = WriteExactly(state.file, 0, state.header, kHeaderStampBytes);
   if (!stamped) state.header[kHeaderVersion] = version;
   state.headerOwed = false;

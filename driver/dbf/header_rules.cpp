@@ -1,7 +1,7 @@
 #include "driver/dbf/header_rules.h"
 
 #include "driver/dbf/header_layout.h"
-#include "driver/dbf/table_state.h"
+#include "driver/frame/records.h"
 #include "platform/local_time.h"
 
 namespace qrd::dbf {
@@ -18,10 +18,10 @@ void PutHeaderDate(uint8_t* header, int year, int month, int day, bool twoDigitY
   header[kHeaderDay] = static_cast<uint8_t>(day);
 }
 
-void StampHeaderDate(TableState& state, const TaskContext* task) {
+void StampHeaderDate(uint8_t* header, const TaskContext* task) {
   platform::LocalDateTime now = platform::LocalNow();
   bool twoDigit = task != nullptr && task->twoDigitYear != 0;
-  PutHeaderDate(state.header, now.year, now.month, now.day, twoDigit);
+  PutHeaderDate(header, now.year, now.month, now.day, twoDigit);
 }
 
 }  // namespace qrd::dbf

@@ -13,8 +13,6 @@ struct TaskContext;
 
 namespace qrd::dbf {
 
-struct TableState;
-
 // The version bytes the driver writes.
 constexpr uint8_t kVersionPlain = 0x03;
 constexpr uint8_t kVersionPlainMemo = 0x83;
@@ -83,8 +81,8 @@ struct HeaderDate {
 HeaderDate ReadHeaderDate(const uint8_t* header);
 void PutHeaderDate(uint8_t* header, int year, int month, int day, bool twoDigitYear);
 
-// Puts today's local date into the table's header image, following the
-// task's two-digit-year flag.
-void StampHeaderDate(TableState& state, const TaskContext* task);
+// Puts today's local date into a header image, following the task's
+// two-digit-year flag.
+void StampHeaderDate(uint8_t* header, const TaskContext* task);
 
 }  // namespace qrd::dbf

@@ -29,7 +29,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfClose(WORKAREA* wa) {
     if (!released || !headerLocked) result = false;
     state->cachedCount = -1;
     RecordCount(*state);
-    StampHeaderDate(*state, wa->task);
+    StampHeaderDate(state->header, wa->task);
     if (!state->readOnly && state->modified && result && !WriteHeaderImage(*state)) result = false;
     if (headerLocked && !UnlockHeader(*state)) result = false;
     qrd::files::Close(state->file);

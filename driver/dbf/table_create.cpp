@@ -66,10 +66,8 @@ bool AllFieldsTyped(const TableState& state) {
 // Header, descriptors, terminator and end-of-file marker; unused bytes zero.
 void BuildHeader(const TableState& state, bool memo, const TaskContext* task, uint8_t* out) {
   std::memset(out, 0, state.headerLength + 1);
-  TableState dated;
-  StampHeaderDate(dated, task);
   out[kHeaderVersion] = memo ? kVersionPlainMemo : kVersionPlain;
-  std::memcpy(out + kHeaderYear, dated.header + kHeaderYear, 3);
+  StampHeaderDate(out, task);
   PutLe32(out + kHeaderRecordCount, 0);
   PutLe16(out + kHeaderLengthAt, state.headerLength);
   PutLe16(out + kHeaderRecordLength, state.recordLength);
