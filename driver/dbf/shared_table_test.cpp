@@ -187,7 +187,7 @@ TEST_F(SharedReadOnlyWalk, ReadsAnewAfterAJumpALockOrAWhile) {
   lock.method = 2;  // lock a record, keeping the others locked
   lock.recno = 3;
   ASSERT_EQ(dbfLock(wa_, &lock), 1);
-  EXPECT_EQ(lock.result, 1);
+  EXPECT_EQ(Value(lock.result), 1);  // a packed field, read by value
   EXPECT_EQ(SkipOn(), " n4 ") << "nothing read before a lock is served after it";
 
   WriteFromOutside(5, "n5");
