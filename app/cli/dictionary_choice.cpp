@@ -50,7 +50,7 @@ DictionaryChoice ChooseDictionary(const std::optional<std::string>& section,
     choice.problem = "the dictionary file " + path + " is missing";
     return choice;
   }
-  choice.kind = lookup::DictionaryKindOf(table.TableName());
+  choice.kind = dictionary::DictionaryKindOf(table.TableName());
   choice.opened = true;
   return choice;
 }

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/lookup/dictionary_kind.h"
 #include "app/shell/settings/dictionary_discovery.h"
+#include "formats/dictionary/dictionary_kind.h"
 
 namespace orrery {
 class TOrreryTable;
@@ -19,7 +19,7 @@ struct DictionaryChoice {
   bool opened = false;
   std::string section;  // the chosen section (Windows-1252)
   shell::DictionaryState state;
-  lookup::DictionaryKind kind = lookup::DictionaryKind::kGeneral;
+  dictionary::DictionaryKind kind = dictionary::DictionaryKind::kGeneral;
   // When nothing was opened: why, in Windows-1252 text for the user.
   std::string problem;
   bool noDictionaryInstalled = false;  // the problem is the program's own message 98050

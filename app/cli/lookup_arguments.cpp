@@ -129,7 +129,7 @@ LookupArguments ParseLookupArguments(const std::vector<std::string>& args) {
     } else if (arg == "--section") {
       result.section = value;
     } else {
-      const std::optional<int> filter = NumberWithin(value, 0, lookup::kWordTypeCount - 1);
+      const std::optional<int> filter = NumberWithin(value, 0, dictionary::kWordTypeCount - 1);
       if (!filter) return Fail("--filter takes a word type from 0 to 11, not '" + value + "'");
       result.filter = *filter;
       filterGiven = true;

@@ -8,11 +8,11 @@
 #include "app/lookup/lookup_session.h"
 #include "app/lookup/reverse_search.h"
 #include "app/lookup/start_lookup.h"
-#include "app/shell/texts/dialog_texts.h"
-#include "app/shell/texts/orrery_dialog_text_table.h"
 #include "app/shell/settings/dictionary_discovery.h"
 #include "app/shell/settings/settings.h"
 #include "app/shell/settings/settings_startup.h"
+#include "app/shell/texts/dialog_texts.h"
+#include "formats/dialog_texts/orrery_dialog_text_table.h"
 #include "platform/code_page.h"
 #include "tables/orrery_env.h"
 #include "tables/orrery_error.h"
@@ -82,7 +82,7 @@ int ListDictionaries(const shell::Settings& settings, const lookup::LookupSessio
 // "rureredaded: dictionary Englisch, side 1 (Deutsch words) ..."
 void AnnounceChoice(const std::string& section, const lookup::LookupSession& session,
                     bool fromSettings, std::ostream& err) {
-  const int side = session.searchSide == lookup::Side::kMother ? 1 : 2;
+  const int side = session.searchSide == dictionary::Side::kMother ? 1 : 2;
   std::string text = "rureredaded: dictionary " + section + ", side " + std::to_string(side) +
                      " (" + session.LanguageName(session.searchSide) + " words)";
   if (fromSettings) text += ", as last used in the window; --section and --side choose others";
@@ -101,7 +101,7 @@ int RunLookup(const LookupArguments& arguments, std::ostream& out, std::ostream&
 
   try {
     const shell::Settings settings = shell::ReadSettings();
-    shell::DialogTexts texts(std::make_unique<shell::OrreryDialogTextTable>(),
+    shell::DialogTexts texts(std::make_unique<dialog_texts::OrreryDialogTextTable>(),
                              settings.program + "Data");
     texts.LoadDialogLanguage(std::string(1, settings.languageLetter));
 
@@ -132,7 +132,7 @@ int RunLookup(const LookupArguments& arguments, std::ostream& out, std::ostream&
     session.kind = choice.kind;
     session.showLatinForms = settings.latGen;
     const int side = arguments.side.value_or(settings.part);
-    session.searchSide = side == 2 ? lookup::Side::kForeign : lookup::Side::kMother;
+    session.searchSide = side == 2 ? dictionary::Side::kForeign : dictionary::Side::kMother;
     if (outputIsTerminal) {
       AnnounceChoice(choice.section, session, !arguments.section || !arguments.side, err);
     }

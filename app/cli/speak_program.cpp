@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "app/cli/dictionary_choice.h"
-#include "app/lookup/text_trim.h"
 #include "app/shell/settings/settings.h"
 #include "app/shell/settings/settings_drive_scan.h"
 #include "app/sound/alsa_output.h"
@@ -13,6 +12,7 @@
 #include "app/sound/sound_player.h"
 #include "app/sound/speak_text.h"
 #include "app/sound/wave_file_output.h"
+#include "formats/dictionary/text_trim.h"
 #include "platform/code_page.h"
 #include "tables/orrery_env.h"
 #include "tables/orrery_error.h"
@@ -76,7 +76,8 @@ int RunSpeak(const SpeakArguments& arguments, std::ostream& out, std::ostream& e
     sound::LocateSoundTables(locator, sound::ReadSoundSection(choice.section), foreignTable,
                              motherTable);
 
-    const lookup::Side side = arguments.side == 1 ? lookup::Side::kMother : lookup::Side::kForeign;
+    const dictionary::Side side =
+        arguments.side == 1 ? dictionary::Side::kMother : dictionary::Side::kForeign;
     sound::EventLoop loop;
     sound::PlayerHost host = loop.Host();
     int started = 0;
@@ -85,7 +86,7 @@ int RunSpeak(const SpeakArguments& arguments, std::ostream& out, std::ostream& e
       if (number > 0) {
         out << number << '\n';
       } else {
-        err << "spoken by synthesis: " << platform::AnsiToUtf8(lookup::Trim(liveText)) << '\n';
+        err << "spoken by synthesis: " << platform::AnsiToUtf8(dictionary::Trim(liveText)) << '\n';
       }
       out.flush();
     };

@@ -9,8 +9,8 @@
 #include "app/shell/settings/settings_trainer.h"
 #include "app/shell/texts/dialog_texts.h"
 #include "app/shell/texts/format_text.h"
-#include "app/shell/texts/orrery_dialog_text_table.h"
 #include "app/trainer/take_over_flow.h"
+#include "formats/dialog_texts/orrery_dialog_text_table.h"
 #include "platform/code_page.h"
 #include "tables/orrery_env.h"
 #include "tables/orrery_error.h"
@@ -36,7 +36,7 @@ int RunTakeOver(const TakeOverArguments& arguments, std::ostream& out, std::ostr
   environment.ErrorLevel = 0;
   try {
     const shell::Settings settings = shell::ReadSettings();
-    shell::DialogTexts texts(std::make_unique<shell::OrreryDialogTextTable>(),
+    shell::DialogTexts texts(std::make_unique<dialog_texts::OrreryDialogTextTable>(),
                              settings.program + "Data");
     texts.LoadDialogLanguage(std::string(1, settings.languageLetter));
 
@@ -60,8 +60,8 @@ int RunTakeOver(const TakeOverArguments& arguments, std::ostream& out, std::ostr
     session.textF = choice.state.textF;
     session.kind = choice.kind;
     session.showLatinForms = settings.latGen;
-    session.searchSide =
-        arguments.side.value_or(settings.part) == 2 ? lookup::Side::kForeign : lookup::Side::kMother;
+    session.searchSide = arguments.side.value_or(settings.part) == 2 ? dictionary::Side::kForeign
+                                                                     : dictionary::Side::kMother;
     session.showNotice = [](const std::string&) {};
     session.editText = platform::Utf8ToAnsi(arguments.word);
     lookup::StartLookup(session);
@@ -72,7 +72,7 @@ int RunTakeOver(const TakeOverArguments& arguments, std::ostream& out, std::ostr
     if (source.selectedRow < session.results.Count()) {
       source.selectedWordType = session.results.Row(source.selectedRow).datum;
     }
-    source.searchDirection = session.searchSide == lookup::Side::kMother ? 1 : 2;
+    source.searchDirection = session.searchSide == dictionary::Side::kMother ? 1 : 2;
     source.languageName1 = session.textM;
     source.languageName2 = session.textF;
 

@@ -19,39 +19,39 @@
 #include "app/desktop/send_keys.h"
 #include "app/desktop/xtest_key_player.h"
 #include "app/gui/window_state_file.h"
-#include "app/lookup/dictionary_kind.h"
 #include "app/lookup/lookup_session.h"
 #include "app/online/forms/exit_info_dialog.h"
 #include "app/online/forms/wbmeldungen_dialog.h"
 #include "app/online/info_download.h"
 #include "app/online/info_schedule.h"
-#include "app/shell/settings/autostart.h"
-#include "app/shell/settings/command_line.h"
-#include "app/shell/texts/dialog_texts.h"
-#include "app/shell/settings/dictionary_discovery.h"
 #include "app/shell/forms/enter_key_filter.h"
 #include "app/shell/forms/error_handler.h"
-#include "app/shell/window/error_log.h"
 #include "app/shell/forms/form_environment.h"
-#include "app/shell/window/help_pages.h"
-#include "app/shell/settings/language_dictionaries.h"
 #include "app/shell/forms/meldung_dialog.h"
-#include "app/shell/texts/orrery_dialog_text_table.h"
 #include "app/shell/forms/own_fenster.h"
+#include "app/shell/forms/tooltip_times.h"
+#include "app/shell/forms/wbauswahl_dialog.h"
+#include "app/shell/forms/wbuch_dialog.h"
+#include "app/shell/settings/autostart.h"
+#include "app/shell/settings/command_line.h"
+#include "app/shell/settings/dictionary_discovery.h"
+#include "app/shell/settings/language_dictionaries.h"
 #include "app/shell/settings/settings.h"
 #include "app/shell/settings/settings_cleanup.h"
 #include "app/shell/settings/settings_save.h"
 #include "app/shell/settings/settings_startup.h"
+#include "app/shell/settings/settings_trainer.h"
 #include "app/shell/settings/settings_window_placement.h"
 #include "app/shell/settings/single_instance.h"
-#include "app/shell/forms/tooltip_times.h"
-#include "app/shell/forms/wbauswahl_dialog.h"
-#include "app/shell/forms/wbuch_dialog.h"
+#include "app/shell/texts/dialog_texts.h"
+#include "app/shell/window/error_log.h"
+#include "app/shell/window/help_pages.h"
 #include "app/sound/forms/sound_data_module.h"
-#include "app/shell/settings/settings_trainer.h"
 #include "app/toolkit/qt_event_loop.h"
 #include "app/toolkit/skin.h"
 #include "app/trainer/take_over_dialogs.h"
+#include "formats/dialog_texts/orrery_dialog_text_table.h"
+#include "formats/dictionary/dictionary_kind.h"
 #include "platform/code_page.h"
 #include "platform/connectivity.h"
 #include "platform/paths.h"
@@ -126,7 +126,7 @@ int RunWindowProgram(int argc, char** argv) {
   environment.ErrorLevel = 0;
 
   shell::Settings settings = shell::ReadSettings();
-  shell::DialogTexts texts(std::make_unique<shell::OrreryDialogTextTable>(),
+  shell::DialogTexts texts(std::make_unique<dialog_texts::OrreryDialogTextTable>(),
                            settings.program + "Data");
   texts.LoadDialogLanguage(std::string(1, settings.languageLetter));
   shell::Forms().texts = &texts;
@@ -161,7 +161,7 @@ int RunWindowProgram(int argc, char** argv) {
   session.dictionary = &dictionary;
   session.textM = state.textM;
   session.textF = state.textF;
-  session.kind = lookup::DictionaryKindOf(dictionary.TableName());
+  session.kind = dictionary::DictionaryKindOf(dictionary.TableName());
 
   shell::MainWindowContext context;
   context.session = &session;
@@ -208,10 +208,12 @@ int RunWindowProgram(int argc, char** argv) {
     shell::OpenDictionary(index, dictionaries, state, dictionary, soundModule.LocateHook());
     session.textM = state.textM;
     session.textF = state.textF;
-    if (dictionary.Active()) session.kind = lookup::DictionaryKindOf(dictionary.TableName());
+    if (dictionary.Active()) session.kind = dictionary::DictionaryKindOf(dictionary.TableName());
     return state.speechAvailable;
   };
-  auto sideOf = [](int side) { return side == 1 ? lookup::Side::kMother : lookup::Side::kForeign; };
+  auto sideOf = [](int side) {
+    return side == 1 ? dictionary::Side::kMother : dictionary::Side::kForeign;
+  };
   actions.sideHasSound = [&soundModule, sideOf](int side) {
     return soundModule.SideHasSound(sideOf(side));
   };
@@ -222,7 +224,7 @@ int RunWindowProgram(int argc, char** argv) {
   // The details window speaks the foreign language.
   actions.pronounceWord = [&](const std::string& word, int wordType) {
     soundModule.Speak(dictionary, session.textM, session.textF, word, wordType,
-                      lookup::Side::kForeign, settings.liveSpeech);
+                      dictionary::Side::kForeign, settings.liveSpeech);
   };
   // The trainer take-over; its collection tree is read on first use.
   const std::optional<shell::VocabularyTrainer> trainer = shell::FindVocabularyTrainer();
@@ -239,7 +241,7 @@ int RunWindowProgram(int argc, char** argv) {
     if (source.selectedRow >= 0) {
       source.selectedWordType = session.results.Row(source.selectedRow).datum;
     }
-    source.searchDirection = session.searchSide == lookup::Side::kMother ? 1 : 2;
+    source.searchDirection = session.searchSide == dictionary::Side::kMother ? 1 : 2;
     source.languageName1 = session.textM;
     source.languageName2 = session.textF;
     takeOver.Run(source, trainer::RootIcon(dictionary.TableName(), words.newService),

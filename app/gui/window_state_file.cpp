@@ -56,8 +56,9 @@ std::string WindowStateText(shell::TWBuchDialog& window) {
   text += "first=" + (rows > 0 ? OneLine(list.RowText(0)) : std::string()) + "\n";
   text += "hits=" + OneLine(window.Trefferlabel->text()) + "\n";
   // The search side, 1 or 2.
-  const int side = window.Tabbed() ? window.Tabbed()->SearchSide()
-                                   : (window.Session().searchSide == lookup::Side::kMother ? 1 : 2);
+  const int side = window.Tabbed()
+                       ? window.Tabbed()->SearchSide()
+                       : (window.Session().searchSide == dictionary::Side::kMother ? 1 : 2);
   text += "side=" + std::to_string(side) + "\n";
   // Whether each hotkey (show or hide, language 1, language 2) holds its
   // combination on the X server: "111" when all three do.

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/lookup/lookup_session.h"
-#include "app/lookup/search_key.h"
-#include "app/lookup/test_text.h"
 #include "engine/qrd60.h"
+#include "formats/dictionary/search_key.h"
+#include "formats/dictionary/test_text.h"
 #include "platform/test_scratch.h"
 #include "tables/orrery_table.h"
 #include "tables/table_test_support.h"
@@ -39,12 +39,12 @@ class DictionaryTest : public orrery::testing::TableTest {
     ASSERT_GT(qm_Create(Path("dict.dbf").c_str(), nullptr, 7, kFields, QM_NSX), 0)
         << qm_ErrorText();
     for (const FixtureEntry& entry : entries) {
-      std::string w1 = Ansi(entry.w1), w2 = Ansi(entry.w2);
+      std::string w1 = dictionary::Ansi(entry.w1), w2 = dictionary::Ansi(entry.w2);
       ASSERT_EQ(qm_AppendBlank(), 1) << qm_ErrorText();
       ASSERT_EQ(qm_PutField("W1", w1.c_str()), 1);
       ASSERT_EQ(qm_PutField("W2", w2.c_str()), 1);
-      ASSERT_EQ(qm_PutField("WI1", MakeSearchKey(w1, kMother).c_str()), 1);
-      ASSERT_EQ(qm_PutField("WI2", MakeSearchKey(w2, kForeign).c_str()), 1);
+      ASSERT_EQ(qm_PutField("WI1", dictionary::MakeSearchKey(w1, kMother).c_str()), 1);
+      ASSERT_EQ(qm_PutField("WI2", dictionary::MakeSearchKey(w2, kForeign).c_str()), 1);
       ASSERT_EQ(qm_PutField("WA", std::to_string(entry.wa).c_str()), 1);
     }
     ASSERT_EQ(qm_Commit(), 1) << qm_ErrorText();

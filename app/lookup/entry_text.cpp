@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/lookup/text_notes.h"
+#include "formats/dictionary/text_notes.h"
 
 namespace rure::lookup {
 namespace {
@@ -28,11 +28,11 @@ void RemoveAlternativeForms(std::string& text) {
 
 }  // namespace
 
-std::string CleanEntryText(std::string_view text, DictionaryKind kind,
+std::string CleanEntryText(std::string_view text, dictionary::DictionaryKind kind,
                            bool showLatinForms, bool removeSquareNotes) {
-  std::string out = removeSquareNotes ? RemoveNotes(text, '[', ']') : std::string(text);
-  if (kind == DictionaryKind::kLatin && !showLatinForms) RemoveAlternativeForms(out);
-  return TidyBlanks(out);
+  std::string out = removeSquareNotes ? dictionary::RemoveNotes(text, '[', ']') : std::string(text);
+  if (kind == dictionary::DictionaryKind::kLatin && !showLatinForms) RemoveAlternativeForms(out);
+  return dictionary::TidyBlanks(out);
 }
 
 }  // namespace rure::lookup

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/lookup/dictionary_kind.h"
+#include "formats/dictionary/dictionary_kind.h"
 
 namespace rure::lookup {
 
@@ -13,7 +13,7 @@ namespace rure::lookup {
 // "/" up to the next " (", "," or " [" (whichever comes first), or to the
 // end when none follows, so "amo/avi/atum (I)" shows as "amo (I)". Blanks
 // are tidied last.
-std::string CleanEntryText(std::string_view text, DictionaryKind kind,
+std::string CleanEntryText(std::string_view text, dictionary::DictionaryKind kind,
                            bool showLatinForms, bool removeSquareNotes);
 
 }  // namespace rure::lookup

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/lookup/test_text.h"
+#include "formats/dictionary/test_text.h"
 
 namespace rure::lookup {
 namespace {
@@ -26,29 +26,31 @@ TEST(EntryTextTest, LatinDictionaryHidesAlternativeFormsUnlessShown) {
       {"no forms", "no forms"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CleanEntryText(c.text, DictionaryKind::kLatin, false, false), c.hidden)
+    EXPECT_EQ(CleanEntryText(c.text, dictionary::DictionaryKind::kLatin, false, false), c.hidden)
         << c.text;
-    EXPECT_EQ(CleanEntryText(c.text, DictionaryKind::kLatin, true, false), c.text)
+    EXPECT_EQ(CleanEntryText(c.text, dictionary::DictionaryKind::kLatin, true, false), c.text)
         << c.text;
-    EXPECT_EQ(CleanEntryText(c.text, DictionaryKind::kGeneral, false, false), c.text)
+    EXPECT_EQ(CleanEntryText(c.text, dictionary::DictionaryKind::kGeneral, false, false), c.text)
         << c.text;
   }
 }
 
 TEST(EntryTextTest, SquareNotesGoOnlyOnRequestAndBlanksAreTidied) {
-  const std::string text = Ansi("  Bank  [fin.] ,  Geldinstitut (n) ");
-  EXPECT_EQ(CleanEntryText(text, DictionaryKind::kGeneral, false, false),
+  const std::string text = dictionary::Ansi("  Bank  [fin.] ,  Geldinstitut (n) ");
+  EXPECT_EQ(CleanEntryText(text, dictionary::DictionaryKind::kGeneral, false, false),
             "Bank [fin.], Geldinstitut (n)");
-  EXPECT_EQ(CleanEntryText(text, DictionaryKind::kGeneral, false, true),
+  EXPECT_EQ(CleanEntryText(text, dictionary::DictionaryKind::kGeneral, false, true),
             "Bank, Geldinstitut (n)");
   // Square notes go before forms are looked for, so a "/" inside one is no form.
-  EXPECT_EQ(CleanEntryText("amo [a/b], x", DictionaryKind::kLatin, false, true), "amo, x");
+  EXPECT_EQ(CleanEntryText("amo [a/b], x", dictionary::DictionaryKind::kLatin, false, true),
+            "amo, x");
   // Kept, the note is cut like any other text: the form ends at the comma.
-  EXPECT_EQ(CleanEntryText("amo [a/b], x", DictionaryKind::kLatin, false, false),
+  EXPECT_EQ(CleanEntryText("amo [a/b], x", dictionary::DictionaryKind::kLatin, false, false),
             "amo [a, x");
-  EXPECT_EQ(CleanEntryText(Ansi("Straße"), DictionaryKind::kGeneral, false, true),
-            Ansi("Straße"));
-  EXPECT_EQ(CleanEntryText("", DictionaryKind::kLatin, false, true), "");
+  EXPECT_EQ(
+      CleanEntryText(dictionary::Ansi("Straße"), dictionary::DictionaryKind::kGeneral, false, true),
+      dictionary::Ansi("Straße"));
+  EXPECT_EQ(CleanEntryText("", dictionary::DictionaryKind::kLatin, false, true), "");
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "app/lookup/dictionary_kind.h"
-#include "app/lookup/entry_fields.h"
 #include "app/lookup/numbered_text.h"
 #include "app/lookup/result_list.h"
 #include "app/lookup/word_types.h"
+#include "formats/dictionary/dictionary_kind.h"
+#include "formats/dictionary/entry_fields.h"
 
 namespace orrery {
 class TOrreryTable;
@@ -26,10 +26,10 @@ struct LookupSession {
   orrery::TOrreryTable* dictionary = nullptr;
   std::string textM;  // name of language 1
   std::string textF;  // name of language 2
-  DictionaryKind kind = DictionaryKind::kGeneral;
+  dictionary::DictionaryKind kind = dictionary::DictionaryKind::kGeneral;
 
   // Settings.
-  Side searchSide = Side::kMother;
+  dictionary::Side searchSide = dictionary::Side::kMother;
   bool showLatinForms = false;    // LatGen
   bool removeSquareNotes = false; // the square-note switch of service mode
   int wordTypeFilter = 0;         // 0: none, else the only word type listed
@@ -68,8 +68,8 @@ struct LookupSession {
   std::string Text(const NumberedText& text) const {
     return lookupText(text.number, text.germanDefault);
   }
-  const std::string& LanguageName(Side side) const {
-    return side == Side::kMother ? textM : textF;
+  const std::string& LanguageName(dictionary::Side side) const {
+    return side == dictionary::Side::kMother ? textM : textF;
   }
 };
 

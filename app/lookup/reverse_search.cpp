@@ -1,24 +1,24 @@
 #include "app/lookup/reverse_search.h"
 
 #include "app/lookup/entry_text.h"
-#include "app/lookup/search_key.h"
-#include "app/lookup/text_trim.h"
+#include "formats/dictionary/search_key.h"
+#include "formats/dictionary/text_trim.h"
 #include "tables/orrery_table.h"
 
 namespace rure::lookup {
 namespace {
 
 std::string KeyOf(std::string_view text, const std::string& languageName) {
-  return MakeSearchKey(text, languageName).substr(0, kSearchKeyLength);
+  return dictionary::MakeSearchKey(text, languageName).substr(0, dictionary::kSearchKeyLength);
 }
 
 }  // namespace
 
 std::vector<std::string> ReverseSearch(LookupSession& session, std::string_view headword,
-                                       Side side) {
+                                       dictionary::Side side) {
   if (session.showWaitCursor) session.showWaitCursor(true);
   std::vector<std::string> rows;
-  const Side other = OtherSide(side);
+  const dictionary::Side other = dictionary::OtherSide(side);
   const std::string& searchLanguage = session.LanguageName(side);
   const std::string& otherLanguage = session.LanguageName(other);
   orrery::TOrreryTable& table = *session.dictionary;
@@ -29,11 +29,11 @@ std::vector<std::string> ReverseSearch(LookupSession& session, std::string_view 
   // First pass: every translation of the headword, as stored.
   std::vector<std::string> translations;
   const std::string key = KeyOf(headword, searchLanguage);
-  table.SetOrder(table.TagArea(KeyTag(side)));
+  table.SetOrder(table.TagArea(dictionary::KeyTag(side)));
   table.Seek(key);
-  while (Trim(table.FieldByName(KeyField(side)).AsString()) == key) {
-    if (clean(table.FieldByName(WordField(side)).AsString()) == headword) {
-      translations.push_back(table.FieldByName(WordField(other)).AsString());
+  while (dictionary::Trim(table.FieldByName(dictionary::KeyField(side)).AsString()) == key) {
+    if (clean(table.FieldByName(dictionary::WordField(side)).AsString()) == headword) {
+      translations.push_back(table.FieldByName(dictionary::WordField(other)).AsString());
     }
     if (table.Eof()) break;
     table.Next();
@@ -41,15 +41,16 @@ std::vector<std::string> ReverseSearch(LookupSession& session, std::string_view 
   }
 
   // Second pass: the words of the search side for each translation.
-  table.SetOrder(table.TagArea(KeyTag(other)));
+  table.SetOrder(table.TagArea(dictionary::KeyTag(other)));
   for (const std::string& translation : translations) {
     std::string back;
     const std::string translationKey = KeyOf(translation, otherLanguage);
     table.Seek(translationKey);
-    while (Trim(table.FieldByName(KeyField(other)).AsString()) == translationKey) {
-      if (table.FieldByName(WordField(other)).AsString() == translation) {
+    while (dictionary::Trim(table.FieldByName(dictionary::KeyField(other)).AsString()) ==
+           translationKey) {
+      if (table.FieldByName(dictionary::WordField(other)).AsString() == translation) {
         if (!back.empty()) back += ", ";
-        back += clean(table.FieldByName(WordField(side)).AsString());
+        back += clean(table.FieldByName(dictionary::WordField(side)).AsString());
       }
       if (table.Eof()) break;
       table.Next();

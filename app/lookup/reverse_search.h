@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/lookup/entry_fields.h"
 #include "app/lookup/lookup_session.h"
+#include "formats/dictionary/entry_fields.h"
 
 namespace rure::lookup {
 
@@ -15,6 +15,6 @@ namespace rure::lookup {
 // column of a result row) on the given side. Whole keys are compared, not
 // prefixes, and the word-type filter does not apply; repeats are kept.
 std::vector<std::string> ReverseSearch(LookupSession& session, std::string_view headword,
-                                       Side side);
+                                       dictionary::Side side);
 
 }  // namespace rure::lookup

@@ -8,15 +8,16 @@ namespace rure::lookup {
 namespace {
 
 const std::vector<FixtureEntry> kBanks = {
-    {"Bank", "bank", kNoun},  {"Bank", "bench", kNoun}, {"Bank", "bank", kNoun},
-    {"Ufer", "bank", kNoun},  {"Banker", "banker", kNoun}, {"Zug", "train", kNoun},
+    {"Bank", "bank", dictionary::kNoun},     {"Bank", "bench", dictionary::kNoun},
+    {"Bank", "bank", dictionary::kNoun},     {"Ufer", "bank", dictionary::kNoun},
+    {"Banker", "banker", dictionary::kNoun}, {"Zug", "train", dictionary::kNoun},
 };
 
 TEST_F(DictionaryTest, ReverseSearchKeepsRepeatedTranslationsAndWords) {
   MakeDictionary(kBanks);
-  EXPECT_EQ(ReverseSearch(session_, "Bank", Side::kMother),
+  EXPECT_EQ(ReverseSearch(session_, "Bank", dictionary::Side::kMother),
             (std::vector<std::string>{"bank|Bank, Bank, Ufer", "bench|Bank", "bank|Bank, Bank, Ufer"}));
-  EXPECT_EQ(ReverseSearch(session_, "bank", Side::kForeign),
+  EXPECT_EQ(ReverseSearch(session_, "bank", dictionary::Side::kForeign),
             (std::vector<std::string>{"Bank|bank, bench, bank", "Bank|bank, bench, bank",
                                       "Ufer|bank"}));
 }
@@ -25,11 +26,11 @@ TEST_F(DictionaryTest, ReverseSearchKeepsRepeatedTranslationsAndWords) {
 // table is read too.
 TEST_F(DictionaryTest, ReverseSearchComparesWholeKeysToTheLastEntry) {
   MakeDictionary(kBanks);
-  EXPECT_EQ(ReverseSearch(session_, "Zug", Side::kMother),
+  EXPECT_EQ(ReverseSearch(session_, "Zug", dictionary::Side::kMother),
             std::vector<std::string>{"train|Zug"});
-  EXPECT_EQ(ReverseSearch(session_, "Banker", Side::kMother),
+  EXPECT_EQ(ReverseSearch(session_, "Banker", dictionary::Side::kMother),
             std::vector<std::string>{"banker|Banker"});
-  EXPECT_TRUE(ReverseSearch(session_, "Bahn", Side::kMother).empty());
+  EXPECT_TRUE(ReverseSearch(session_, "Bahn", dictionary::Side::kMother).empty());
 }
 
 }  // namespace

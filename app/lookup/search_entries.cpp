@@ -1,7 +1,7 @@
 #include "app/lookup/search_entries.h"
 
 #include "app/lookup/entry_text.h"
-#include "app/lookup/search_key.h"
+#include "formats/dictionary/search_key.h"
 #include "tables/orrery_table.h"
 
 namespace rure::lookup {
@@ -95,7 +95,7 @@ std::string InputForKey(std::string text, std::string_view key) {
 }
 
 void SearchEntries(LookupSession& session, ResultList& list, std::string_view text,
-                   bool adjustInput, bool interruptible, Side side) {
+                   bool adjustInput, bool interruptible, dictionary::Side side) {
   if (!interruptible && session.showWaitCursor) session.showWaitCursor(true);
   session.entryLabel1 = session.entryLabel2 = session.Text(kNoSelectionText);
   session.abortFlag = false;
@@ -103,18 +103,18 @@ void SearchEntries(LookupSession& session, ResultList& list, std::string_view te
 
   list.Clear();
   session.selectedRow = -1;
-  const Side other = OtherSide(side);
+  const dictionary::Side other = dictionary::OtherSide(side);
   session.searchLanguageName = session.LanguageName(side);
   session.otherLanguageName = session.LanguageName(other);
-  const std::string fullKey = MakeSearchKey(text, session.searchLanguageName);
-  std::string key = fullKey.substr(0, kSearchKeyLength);
+  const std::string fullKey = dictionary::MakeSearchKey(text, session.searchLanguageName);
+  std::string key = fullKey.substr(0, dictionary::kSearchKeyLength);
 
   orrery::TOrreryTable& table = *session.dictionary;
-  table.SetOrder(table.TagArea(KeyTag(side)));
+  table.SetOrder(table.TagArea(dictionary::KeyTag(side)));
   table.Seek(key);
-  const std::string keyField = KeyField(side);
-  const std::string wordField = WordField(side);
-  const std::string translationField = WordField(other);
+  const std::string keyField = dictionary::KeyField(side);
+  const std::string wordField = dictionary::WordField(side);
+  const std::string translationField = dictionary::WordField(other);
 
   RowBuilder rows(session, list);
   int hits = 0;
@@ -129,7 +129,7 @@ void SearchEntries(LookupSession& session, ResultList& list, std::string_view te
       table.Seek(key);
       continue;
     }
-    const int wordType = table.FieldByName(kWordTypeField).AsInteger();
+    const int wordType = table.FieldByName(dictionary::kWordTypeField).AsInteger();
     if (session.wordTypeFilter == 0 || session.wordTypeFilter == wordType) {
       ++hits;
       rows.Accept(table.FieldByName(wordField).AsString(), wordType,

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/lookup/entry_fields.h"
 #include "app/lookup/lookup_session.h"
 #include "app/lookup/result_list.h"
+#include "formats/dictionary/entry_fields.h"
 
 namespace rure::lookup {
 
@@ -21,7 +21,7 @@ inline constexpr int kFullEntryLimit = 200;
 // that was found. An interruptible lookup handles pending window messages
 // between entries and stops once abortFlag is set.
 void SearchEntries(LookupSession& session, ResultList& list, std::string_view text,
-                   bool adjustInput, bool interruptible, Side side);
+                   bool adjustInput, bool interruptible, dictionary::Side side);
 
 // Whether t repeats a translation already in translations (entries joined
 // by ", "): its first occurrence starts the text or follows ", ", and ends

@@ -15,10 +15,10 @@ namespace rure::lookup {
 namespace {
 
 const std::vector<FixtureEntry> kHouses = {
-    {"Baum", "tree", kNoun},         {"Hauptstadt", "capital", kNoun},
-    {"Haus", "house", kNoun},        {"Haus", "home", kNoun},
-    {"Hausboot", "houseboat", kNoun}, {"heben", "to lift", kVerb},
-    {"Igel", "hedgehog", kNoun},
+    {"Baum", "tree", dictionary::kNoun},         {"Hauptstadt", "capital", dictionary::kNoun},
+    {"Haus", "house", dictionary::kNoun},        {"Haus", "home", dictionary::kNoun},
+    {"Hausboot", "houseboat", dictionary::kNoun}, {"heben", "to lift", dictionary::kVerb},
+    {"Igel", "hedgehog", dictionary::kNoun},
 };
 
 TEST_F(DictionaryTest, FullLookupBacksOffAndCutsTheEditToWhatWasFound) {
@@ -27,7 +27,7 @@ TEST_F(DictionaryTest, FullLookupBacksOffAndCutsTheEditToWhatWasFound) {
   StartLookup(session_);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Haus|house, home|Substantiv",
                                               "Hausboot|houseboat|Substantiv"}));
-  EXPECT_EQ(session_.results.Row(0).datum, kNoun);
+  EXPECT_EQ(session_.results.Row(0).datum, dictionary::kNoun);
   EXPECT_EQ(session_.editText, "Haus");
   EXPECT_TRUE(session_.editTextSelected);
   EXPECT_EQ(session_.hitCount, 3);
@@ -69,13 +69,14 @@ TEST_F(DictionaryTest, NothingFoundGivesTheNoticeAndAnEmptyLabel) {
   StartLookup(session_);
   EXPECT_TRUE(session_.results.Empty());
   EXPECT_EQ(session_.hitCountLabel, "");
-  EXPECT_EQ(notices_, std::vector<std::string>{Ansi("Ihre Eingabe trifft auf keinen Wörterbucheintrag zu.")});
+  EXPECT_EQ(notices_, std::vector<std::string>{dictionary::Ansi(
+                          "Ihre Eingabe trifft auf keinen Wörterbucheintrag zu.")});
   EXPECT_EQ(session_.editText, "  Xylophon ");
 }
 
 TEST_F(DictionaryTest, FilterMakesTheFullLookupBackOffToOneLetter) {
   MakeDictionary(kHouses);
-  session_.wordTypeFilter = kVerb;
+  session_.wordTypeFilter = dictionary::kVerb;
   session_.editText = "Haus";
   StartLookup(session_);
   EXPECT_EQ(Rows(), std::vector<std::string>{"heben|to lift|Verb"});
@@ -84,23 +85,23 @@ TEST_F(DictionaryTest, FilterMakesTheFullLookupBackOffToOneLetter) {
 }
 
 TEST_F(DictionaryTest, RowsGroupByHeadwordAndWordTypeAndDropRepeats) {
-  MakeDictionary({{"Tür", "door", kNoun},
-                  {"Pforte", "door", kNoun},
-                  {"Tür", "door", kNoun},
-                  {"öffnen", "open", kVerb},
-                  {"offen", "open", kAdjective},
-                  {"geöffnet", "open", kAdjective}});
-  session_.searchSide = Side::kForeign;
+  MakeDictionary({{"Tür", "door", dictionary::kNoun},
+                  {"Pforte", "door", dictionary::kNoun},
+                  {"Tür", "door", dictionary::kNoun},
+                  {"öffnen", "open", dictionary::kVerb},
+                  {"offen", "open", dictionary::kAdjective},
+                  {"geöffnet", "open", dictionary::kAdjective}});
+  session_.searchSide = dictionary::Side::kForeign;
   session_.editText = "door";
   StartLookup(session_);
-  EXPECT_EQ(Rows(), std::vector<std::string>{Ansi("door|Tür, Pforte|Substantiv")});
+  EXPECT_EQ(Rows(), std::vector<std::string>{dictionary::Ansi("door|Tür, Pforte|Substantiv")});
   EXPECT_EQ(session_.hitCount, 3);
   EXPECT_EQ(session_.header1, "Englisch");
 
   session_.editText = "open";
   StartLookup(session_);
-  EXPECT_EQ(Rows(), (std::vector<std::string>{Ansi("open|öffnen|Verb"),
-                                              Ansi("open|offen, geöffnet|Adjektiv")}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{dictionary::Ansi("open|öffnen|Verb"),
+                                              dictionary::Ansi("open|offen, geöffnet|Adjektiv")}));
   EXPECT_EQ(session_.hitCountLabel, "3 Treffer in 2 Zeilen");
 }
 
@@ -119,7 +120,7 @@ TEST_F(DictionaryTest, LookupsStopAtTheirEntryLimits) {
   for (int i = 1; i <= 205; ++i) {
     char word[16];
     std::snprintf(word, sizeof word, "Wort%03d", i);
-    entries.push_back({word, "word", kNoun});
+    entries.push_back({word, "word", dictionary::kNoun});
   }
   MakeDictionary(entries);
   session_.editText = "Wort";
@@ -200,7 +201,7 @@ TEST(RepeatsTranslationTest, OnlyTheFirstOccurrenceAsAWholeEntryCounts) {
       {"Pforte", "Tür", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RepeatsTranslation(Ansi(c.translations), Ansi(c.t)), c.repeat)
+    EXPECT_EQ(RepeatsTranslation(dictionary::Ansi(c.translations), dictionary::Ansi(c.t)), c.repeat)
         << c.translations << " + " << c.t;
   }
 }
@@ -216,7 +217,7 @@ TEST(InputForKeyTest, UmlautsCountAsTwoKeyLetters) {
       {"Grüße", "GRUESS", "Grüß"},       {"Öl", "O", "O"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(InputForKey(Ansi(c.text), c.key), Ansi(c.input)) << c.text;
+    EXPECT_EQ(InputForKey(dictionary::Ansi(c.text), c.key), dictionary::Ansi(c.input)) << c.text;
   }
 }
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/lookup/search_key.h"
-#include "app/lookup/test_text.h"
 #include "app/lookup/word_types.h"
+#include "formats/dictionary/search_key.h"
+#include "formats/dictionary/test_text.h"
 
 namespace rure::lookup {
 namespace {
@@ -16,32 +16,36 @@ TEST(SoundKeyTest, KeepsAccentsArticlesAndLength) {
     std::string expected;  // UTF-8
   };
   const Case cases[] = {
-      {"cœur", kNoun, "CœUR"},
-      {"Häuser (pl)", kNoun, "HAEUSER"},
-      {"der Hund", kNoun, "DERHUND"},       // articles stay
-      {"to go", kVerb, "GO"},
-      {"to go", kNoAssignment, "TOGO"},     // type 0 strips nothing
-      {"to go", kPhrase, "TOGO"},
-      {"sich waschen", kVerb, "SICHWASCHEN"},
-      {"l'été", kNoun, "L" "éTé"},
-      {"Ñandú", kNoun, "ñANDú"},
-      {"Åsa", kNoun, "ÅSA"},
-      {"Niño [ES]", kNoun, "NIñO"},
-      {"gehen/ging", kVerb, "GEHEN"},
-      {"Donaudampfschifffahrtsgesellschaft", kNoun, "DONAUDAMPFSCHIFFFAHRTSGESELLSCHAFT"},
-      {"", kVerb, ""},
-      {"(pl)", kVerb, ""},
+      {"cœur", dictionary::kNoun, "CœUR"},
+      {"Häuser (pl)", dictionary::kNoun, "HAEUSER"},
+      {"der Hund", dictionary::kNoun, "DERHUND"},  // articles stay
+      {"to go", dictionary::kVerb, "GO"},
+      {"to go", dictionary::kNoAssignment, "TOGO"},  // type 0 strips nothing
+      {"to go", dictionary::kPhrase, "TOGO"},
+      {"sich waschen", dictionary::kVerb, "SICHWASCHEN"},
+      {"l'été", dictionary::kNoun,
+       "L"
+       "éTé"},
+      {"Ñandú", dictionary::kNoun, "ñANDú"},
+      {"Åsa", dictionary::kNoun, "ÅSA"},
+      {"Niño [ES]", dictionary::kNoun, "NIñO"},
+      {"gehen/ging", dictionary::kVerb, "GEHEN"},
+      {"Donaudampfschifffahrtsgesellschaft", dictionary::kNoun,
+       "DONAUDAMPFSCHIFFFAHRTSGESELLSCHAFT"},
+      {"", dictionary::kVerb, ""},
+      {"(pl)", dictionary::kVerb, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MakeSoundKey(Ansi(c.text), c.wordType), Ansi(c.expected))
+    EXPECT_EQ(MakeSoundKey(dictionary::Ansi(c.text), c.wordType), dictionary::Ansi(c.expected))
         << c.text << " / " << c.wordType;
   }
 }
 
 TEST(SoundKeyTest, AgreesWithTheSearchKeyOnPlainGermanWords) {
   for (std::string text : {"Haus", "Straße", "Übung", "Ärger", "gehen"}) {
-    const std::string ansi = Ansi(text);
-    EXPECT_EQ(MakeSoundKey(ansi, kNoun), MakeSearchKey(ansi, "Deutsch")) << text;
+    const std::string ansi = dictionary::Ansi(text);
+    EXPECT_EQ(MakeSoundKey(ansi, dictionary::kNoun), dictionary::MakeSearchKey(ansi, "Deutsch"))
+        << text;
   }
 }
 

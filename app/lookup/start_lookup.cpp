@@ -2,14 +2,14 @@
 
 #include "app/lookup/hit_count.h"
 #include "app/lookup/search_entries.h"
-#include "app/lookup/search_key.h"
-#include "app/lookup/text_trim.h"
+#include "formats/dictionary/search_key.h"
+#include "formats/dictionary/text_trim.h"
 
 namespace rure::lookup {
 
 void StartLookup(LookupSession& session) {
   session.hitCountLabel = session.Text(kIdleLookupText);
-  const std::string text = Trim(session.editText);
+  const std::string text = dictionary::Trim(session.editText);
   SetListHeaders(session);
   if (!text.empty()) {
     SearchEntries(session, session.results, text, true, false, session.searchSide);
@@ -24,7 +24,7 @@ void StartLookup(LookupSession& session) {
 
 void AutomaticLookup(LookupSession& session) {
   session.hitCountLabel.clear();
-  const std::string key = MakeSearchKey(session.editText, session.searchLanguageName);
+  const std::string key = dictionary::MakeSearchKey(session.editText, session.searchLanguageName);
   if (key.empty() || key == session.lastAutomaticKey) return;
   session.lastAutomaticKey = key;
   SetListHeaders(session);
@@ -38,7 +38,7 @@ void ShowHitCount(LookupSession& session, int hits, int lines) {
 
 void SetListHeaders(LookupSession& session) {
   session.header1 = session.LanguageName(session.searchSide);
-  session.header2 = session.LanguageName(OtherSide(session.searchSide));
+  session.header2 = session.LanguageName(dictionary::OtherSide(session.searchSide));
 }
 
 void SelectResultRow(LookupSession& session, int row) {

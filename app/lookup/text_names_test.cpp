@@ -3,18 +3,18 @@
 #include <map>
 
 #include "app/lookup/language_names.h"
-#include "app/lookup/test_text.h"
 #include "app/lookup/word_types.h"
+#include "formats/dictionary/test_text.h"
 
 namespace rure::lookup {
 namespace {
 
 TEST(TextNamesTest, WordTypesStartGermanAndFollowTheDialogLanguage) {
   WordTypeNames names;
-  EXPECT_EQ(names.Name(kNoAssignment), "keine Zuordnung");
-  EXPECT_EQ(names.Name(kVerb), "Verb");
-  EXPECT_EQ(names.Name(kPreposition), Ansi("Präposition"));
-  EXPECT_EQ(names.Name(kPhrase), "Redewendung");
+  EXPECT_EQ(names.Name(dictionary::kNoAssignment), "keine Zuordnung");
+  EXPECT_EQ(names.Name(dictionary::kVerb), "Verb");
+  EXPECT_EQ(names.Name(dictionary::kPreposition), dictionary::Ansi("Präposition"));
+  EXPECT_EQ(names.Name(dictionary::kPhrase), "Redewendung");
   for (int wordType : {-1, 12, 1000}) EXPECT_EQ(names.Name(wordType), "") << wordType;
 
   // Numbers 1100 to 1111 in WA order; a language without a number keeps
@@ -29,16 +29,16 @@ TEST(TextNamesTest, WordTypesStartGermanAndFollowTheDialogLanguage) {
   std::vector<int> expectedNumbers;
   for (int n = 1100; n <= 1111; ++n) expectedNumbers.push_back(n);
   EXPECT_EQ(asked, expectedNumbers);
-  EXPECT_EQ(names.Name(kVerb), "verb");
-  EXPECT_EQ(names.Name(kNoun), "noun");
-  EXPECT_EQ(names.Name(kAdjective), "Adjektiv");
-  EXPECT_EQ(names.Name(kPhrase), "");
+  EXPECT_EQ(names.Name(dictionary::kVerb), "verb");
+  EXPECT_EQ(names.Name(dictionary::kNoun), "noun");
+  EXPECT_EQ(names.Name(dictionary::kAdjective), "Adjektiv");
+  EXPECT_EQ(names.Name(dictionary::kPhrase), "");
 }
 
 TEST(TextNamesTest, LanguagesAreNumberedOneToSix) {
   LanguageNames names;
   EXPECT_EQ(names.Name(kGerman), "Deutsch");
-  EXPECT_EQ(names.Name(kFrench), Ansi("Französisch"));
+  EXPECT_EQ(names.Name(kFrench), dictionary::Ansi("Französisch"));
   EXPECT_EQ(names.Name(kLatin), "Latein");
   for (int language : {0, 7, -3}) EXPECT_EQ(names.Name(language), "") << language;
 

@@ -2,16 +2,16 @@
 
 #include "app/lookup/search_entries.h"
 #include "app/lookup/start_lookup.h"
-#include "app/lookup/text_trim.h"
+#include "formats/dictionary/text_trim.h"
 
 namespace rure::lookup {
 
 void ApplyWordTypeFilter(LookupSession& session, std::optional<int> choice) {
   const int old = session.wordTypeFilter;
   if (choice) {
-    session.wordTypeFilter = *choice < 0 || *choice >= kWordTypeCount ? 0 : *choice;
+    session.wordTypeFilter = *choice < 0 || *choice >= dictionary::kWordTypeCount ? 0 : *choice;
   }
-  const std::string text = Trim(session.editText);
+  const std::string text = dictionary::Trim(session.editText);
   if (!text.empty() && session.wordTypeFilter != old) {
     SearchEntries(session, session.results, text, false, true, session.searchSide);
     if (!session.hitCountLabel.empty()) {
@@ -29,7 +29,7 @@ void ApplyWordTypeFilter(LookupSession& session, std::optional<int> choice) {
 void ClearWordTypeFilter(LookupSession& session) {
   if (session.wordTypeFilter == 0) return;
   session.wordTypeFilter = 0;
-  const std::string text = Trim(session.editText);
+  const std::string text = dictionary::Trim(session.editText);
   if (!text.empty()) {
     SearchEntries(session, session.results, text, true, session.lastLookupInterruptible,
                   session.searchSide);

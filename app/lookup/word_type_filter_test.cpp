@@ -10,8 +10,10 @@ namespace rure::lookup {
 namespace {
 
 const std::vector<FixtureEntry> kWords = {
-    {"Haus", "house", kNoun}, {"Haus", "home", kNoun}, {"hausen", "to dwell", kVerb},
-    {"Hecke", "hedge", kNoun},
+    {"Haus", "house", dictionary::kNoun},
+    {"Haus", "home", dictionary::kNoun},
+    {"hausen", "to dwell", dictionary::kVerb},
+    {"Hecke", "hedge", dictionary::kNoun},
 };
 
 TEST_F(DictionaryTest, FilterOfOtherWordTypesEmptiesTheListWithANotice) {
@@ -22,17 +24,17 @@ TEST_F(DictionaryTest, FilterOfOtherWordTypesEmptiesTheListWithANotice) {
   int lookups = 0;
   session_.processPendingMessages = [&lookups] { ++lookups; };
 
-  ApplyWordTypeFilter(session_, kAdjective);
+  ApplyWordTypeFilter(session_, dictionary::kAdjective);
   EXPECT_TRUE(session_.results.Empty());
   EXPECT_EQ(session_.hitCountLabel, "0 Treffer in 0 Zeilen");
-  EXPECT_EQ(notices_, std::vector<std::string>{Ansi(
+  EXPECT_EQ(notices_, std::vector<std::string>{dictionary::Ansi(
                           "Die gewählte Selektion trifft auf keinen der angezeigten Wörterbucheinträge zu.")});
   EXPECT_EQ(FilterLabelText(session_), "Wortartfilter: Adjektiv");
   EXPECT_GT(lookups, 0);
 
   // The same filter again runs no lookup.
   lookups = 0;
-  ApplyWordTypeFilter(session_, kAdjective);
+  ApplyWordTypeFilter(session_, dictionary::kAdjective);
   EXPECT_EQ(lookups, 0);
 
   // Clearing repeats the full lookup the list came from.
@@ -48,12 +50,12 @@ TEST_F(DictionaryTest, FilterKeepsTheMatchingRowsAndNoChoiceClearsIt) {
   MakeDictionary(kWords);
   session_.editText = "Haus";
   StartLookup(session_);
-  ApplyWordTypeFilter(session_, kVerb);
+  ApplyWordTypeFilter(session_, dictionary::kVerb);
   EXPECT_EQ(Rows(), std::vector<std::string>{"hausen|to dwell|Verb"});
   EXPECT_EQ(session_.hitCountLabel, "1 Treffer in 1 Zeile");
 
   ApplyWordTypeFilter(session_, std::nullopt);  // cancelled: nothing changes
-  EXPECT_EQ(session_.wordTypeFilter, kVerb);
+  EXPECT_EQ(session_.wordTypeFilter, dictionary::kVerb);
   ApplyWordTypeFilter(session_, -1);  // OK without a row
   EXPECT_EQ(session_.wordTypeFilter, 0);
   EXPECT_EQ(session_.results.Count(), 2);
@@ -67,7 +69,7 @@ TEST(HitCountTextTest, CountsLinesAndTheUnit) {
   EXPECT_EQ(HitCountText(1, 1, 0, german), "1 Treffer in 1 Zeile");
   EXPECT_EQ(HitCountText(12, 5, 0, german), "12 Treffer in 5 Zeilen");
   EXPECT_EQ(HitCountText(0, 0, 0, german), "");
-  EXPECT_EQ(HitCountText(0, 0, kVerb, german), "0 Treffer in 0 Zeilen");
+  EXPECT_EQ(HitCountText(0, 0, dictionary::kVerb, german), "0 Treffer in 0 Zeilen");
   const TextLookup english = [](int number, std::string_view) {
     return number == 30052 ? std::string("&# hits in &# &#") : number == 30050 ? "line" : "lines";
   };

@@ -2,7 +2,7 @@
 
 namespace rure::lookup {
 
-const std::array<NumberedText, kWordTypeCount> kWordTypeTexts = {{
+const std::array<NumberedText, dictionary::kWordTypeCount> kWordTypeTexts = {{
     {1100, "keine Zuordnung"},
     {1101, "Verb"},
     {1102, "Substantiv"},
@@ -18,20 +18,20 @@ const std::array<NumberedText, kWordTypeCount> kWordTypeTexts = {{
 }};
 
 WordTypeNames::WordTypeNames() {
-  for (int i = 0; i < kWordTypeCount; ++i) {
+  for (int i = 0; i < dictionary::kWordTypeCount; ++i) {
     names_[i] = std::string(kWordTypeTexts[i].germanDefault);
   }
 }
 
 void WordTypeNames::Load(const TextLookup& lookupText) {
-  for (int i = 0; i < kWordTypeCount; ++i) {
+  for (int i = 0; i < dictionary::kWordTypeCount; ++i) {
     names_[i] = lookupText(kWordTypeTexts[i].number, kWordTypeTexts[i].germanDefault);
   }
 }
 
 const std::string& WordTypeNames::Name(int wordType) const {
   static const std::string kNone;
-  if (wordType < 0 || wordType >= kWordTypeCount) return kNone;
+  if (wordType < 0 || wordType >= dictionary::kWordTypeCount) return kNone;
   return names_[wordType];
 }
 

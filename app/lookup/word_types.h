@@ -1,32 +1,16 @@
-// Word types: the value of the field WA, 0 to 11, and their display names.
+// The display names of the word types (the values of the field WA).
 #pragma once
 
 #include <array>
 #include <string>
 
 #include "app/lookup/numbered_text.h"
+#include "formats/dictionary/word_type.h"
 
 namespace rure::lookup {
 
-enum WordType : int {
-  kNoAssignment = 0,
-  kVerb = 1,
-  kNoun = 2,
-  kAdjective = 3,
-  kAdverb = 4,
-  kPronoun = 5,
-  kPreposition = 6,
-  kConjunction = 7,
-  kNumeral = 8,
-  kArticle = 9,
-  kInterjection = 10,
-  kPhrase = 11,
-};
-
-inline constexpr int kWordTypeCount = 12;
-
 // Text number and German name of each word type, indexed by WA.
-extern const std::array<NumberedText, kWordTypeCount> kWordTypeTexts;
+extern const std::array<NumberedText, dictionary::kWordTypeCount> kWordTypeTexts;
 
 // The names shown for word types; German until Load gives others.
 class WordTypeNames {
@@ -41,7 +25,7 @@ class WordTypeNames {
   const std::string& Name(int wordType) const;
 
  private:
-  std::array<std::string, kWordTypeCount> names_;
+  std::array<std::string, dictionary::kWordTypeCount> names_;
 };
 
 }  // namespace rure::lookup

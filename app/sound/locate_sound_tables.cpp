@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/lookup/text_trim.h"
-#include "app/shell/texts/format_text.h"
 #include "app/shell/settings/registry_values.h"
-#include "app/sound/sound_table.h"
 #include "app/shell/settings/settings_text.h"
+#include "app/shell/texts/format_text.h"
+#include "app/sound/sound_table.h"
+#include "formats/dictionary/text_trim.h"
 #include "platform/drive_map.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -83,11 +83,11 @@ Candidate ScanCdDrives(const SoundLocator& locator, const SoundSection& section)
     if (!DriveHoldsMedium(letter)) continue;
     const std::optional<std::string> description = MediumDescription(letter);
     if (!description) continue;
-    const std::string sound = lookup::Trim(
+    const std::string sound = dictionary::Trim(
         platform::GetPrivateProfileString(kMediumDescriptionSection, "Sound", "", *description));
     const int release =
         platform::GetPrivateProfileInt(kMediumDescriptionSection, "ReleaseS", 0, *description);
-    const std::string textF = lookup::Trim(
+    const std::string textF = dictionary::Trim(
         platform::GetPrivateProfileString(kMediumDescriptionSection, "TextF", "", *description));
     const std::string path = std::string(1, letter) + ":\\" + sound;
     if (textF == section.textF && !sound.empty() && FileExists(path) && release > best.release) {
@@ -107,7 +107,7 @@ SoundSection ReadSoundSection(std::string_view section) {
       shell::AsciiUppered(shell::ReadRegString(shell::kProgramKey, subkey, "", "SoundM"));
   values.releaseS = shell::ReadRegInteger(shell::kProgramKey, subkey, 0, "ReleaseS");
   values.cdName = shell::ReadRegString(shell::kProgramKey, subkey, "", "CDName");
-  values.textF = lookup::Trim(shell::ReadRegString(shell::kProgramKey, subkey, "", "TextF"));
+  values.textF = dictionary::Trim(shell::ReadRegString(shell::kProgramKey, subkey, "", "TextF"));
   return values;
 }
 

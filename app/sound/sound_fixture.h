@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/lookup/search_key.h"
-#include "app/lookup/test_text.h"
 #include "app/sound/wave_decoding.h"
 #include "engine/qrd60.h"
+#include "formats/dictionary/search_key.h"
+#include "formats/dictionary/test_text.h"
 #include "tables/orrery_table.h"
 #include "tables/table_test_support.h"
 #include "tools/soundbuild/sound_table_writer.h"
@@ -53,12 +53,12 @@ class SoundTest : public orrery::testing::TableTest {
     ASSERT_GT(qm_Create(Path("dict.dbf").c_str(), nullptr, 7, kFields, QM_NSX), 0)
         << qm_ErrorText();
     for (const FixtureEntry& entry : entries) {
-      const std::string w1 = lookup::Ansi(entry.w1), w2 = lookup::Ansi(entry.w2);
+      const std::string w1 = dictionary::Ansi(entry.w1), w2 = dictionary::Ansi(entry.w2);
       ASSERT_EQ(qm_AppendBlank(), 1) << qm_ErrorText();
       ASSERT_EQ(qm_PutField("W1", w1.c_str()), 1);
       ASSERT_EQ(qm_PutField("W2", w2.c_str()), 1);
-      ASSERT_EQ(qm_PutField("WI1", lookup::MakeSearchKey(w1, kMother).c_str()), 1);
-      ASSERT_EQ(qm_PutField("WI2", lookup::MakeSearchKey(w2, kForeign).c_str()), 1);
+      ASSERT_EQ(qm_PutField("WI1", dictionary::MakeSearchKey(w1, kMother).c_str()), 1);
+      ASSERT_EQ(qm_PutField("WI2", dictionary::MakeSearchKey(w2, kForeign).c_str()), 1);
       ASSERT_EQ(qm_PutField("WA", std::to_string(entry.wa).c_str()), 1);
       ASSERT_EQ(qm_PutField("WW1", std::to_string(entry.ww1).c_str()), 1);
       ASSERT_EQ(qm_PutField("WW2", std::to_string(entry.ww2).c_str()), 1);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/lookup/search_key.h"
 #include "app/lookup/sound_key.h"
-#include "app/lookup/text_trim.h"
+#include "formats/dictionary/search_key.h"
+#include "formats/dictionary/text_trim.h"
 #include "tables/orrery_table.h"
 
 namespace rure::sound {
@@ -29,22 +29,22 @@ std::vector<std::string> SplitParts(std::string_view text, int maxParts, char se
 
 // The scan of one part over the entries of its key. `last` is the number the
 // part before took.
-void ScanPart(SoundPart& part, orrery::TOrreryTable& table, int wordType, lookup::Side side,
+void ScanPart(SoundPart& part, orrery::TOrreryTable& table, int wordType, dictionary::Side side,
               std::string_view sideLanguageName, int32_t last) {
-  const std::string key = lookup::MakeSearchKey(part.text, sideLanguageName);
+  const std::string key = dictionary::MakeSearchKey(part.text, sideLanguageName);
   // A part of notes or punctuation alone has no key and no word to sound.
   if (key.empty()) return;
   const std::string cmp = lookup::MakeSoundKey(part.text, wordType);
   if (!table.Seek(key)) return;
 
-  const std::string keyField = lookup::KeyField(side);
-  const std::string wordField = lookup::WordField(side);
-  const std::string soundField = lookup::SoundField(side);
-  const std::string typeField(lookup::kWordTypeField);
-  auto keyMatches = [&] { return lookup::Trim(table.FieldByName(keyField).AsString()) == key; };
+  const std::string keyField = dictionary::KeyField(side);
+  const std::string wordField = dictionary::WordField(side);
+  const std::string soundField = dictionary::SoundField(side);
+  const std::string typeField(dictionary::kWordTypeField);
+  auto keyMatches = [&] { return dictionary::Trim(table.FieldByName(keyField).AsString()) == key; };
 
   while (keyMatches()) {
-    const std::string word = lookup::Trim(table.FieldByName(wordField).AsString());
+    const std::string word = dictionary::Trim(table.FieldByName(wordField).AsString());
     if (lookup::MakeSoundKey(word, wordType) == cmp) {
       int32_t number = table.FieldByName(soundField).AsInteger();
       // Among entries of equal key, the one of the selected word type speaks.
@@ -70,11 +70,11 @@ void ScanPart(SoundPart& part, orrery::TOrreryTable& table, int wordType, lookup
 
 std::vector<SoundPart> FindSoundParts(std::string_view text, orrery::TOrreryTable& table,
                                       int wordType, int maxParts, char separator,
-                                      char alternativeSeparator, lookup::Side side,
+                                      char alternativeSeparator, dictionary::Side side,
                                       std::string_view sideLanguageName) {
   std::vector<SoundPart> parts;
   if (!table.Active()) return parts;
-  table.SetOrder(table.TagArea(lookup::KeyTag(side)));
+  table.SetOrder(table.TagArea(dictionary::KeyTag(side)));
   int32_t last = 0;
   for (std::string& piece : SplitParts(text, maxParts, separator, alternativeSeparator)) {
     SoundPart part;
@@ -88,7 +88,7 @@ std::vector<SoundPart> FindSoundParts(std::string_view text, orrery::TOrreryTabl
 
 int FindSoundNumbers(SoundList& list, std::string_view text, orrery::TOrreryTable& table,
                      int wordType, int maxParts, char separator, char alternativeSeparator,
-                     lookup::Side side, std::string_view sideLanguageName) {
+                     dictionary::Side side, std::string_view sideLanguageName) {
   maxParts = std::clamp(maxParts, 0, kSoundListSize);
   std::fill_n(list.begin(), maxParts, 0);
   int count = 0;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/lookup/entry_fields.h"
+#include "formats/dictionary/entry_fields.h"
 
 namespace orrery {
 class TOrreryTable;
@@ -58,7 +58,7 @@ struct SoundPart {
 // goes on. Returns every handled part in order; an unopened table gives none.
 std::vector<SoundPart> FindSoundParts(std::string_view text, orrery::TOrreryTable& table,
                                       int wordType, int maxParts, char separator,
-                                      char alternativeSeparator, lookup::Side side,
+                                      char alternativeSeparator, dictionary::Side side,
                                       std::string_view sideLanguageName);
 
 // The sound list of `text`: the first maxParts entries of `list` become 0,
@@ -66,6 +66,6 @@ std::vector<SoundPart> FindSoundParts(std::string_view text, orrery::TOrreryTabl
 // were taken. Does nothing (and returns 0) unless the table is open.
 int FindSoundNumbers(SoundList& list, std::string_view text, orrery::TOrreryTable& table,
                      int wordType, int maxParts, char separator, char alternativeSeparator,
-                     lookup::Side side, std::string_view sideLanguageName);
+                     dictionary::Side side, std::string_view sideLanguageName);
 
 }  // namespace rure::sound

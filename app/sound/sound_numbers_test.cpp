@@ -6,24 +6,24 @@
 namespace rure::sound {
 namespace {
 
-using lookup::Side;
+using dictionary::Side;
 
 class SoundNumbersTest : public SoundTest {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
     MakeDictionary({
-        {"Haus", "house", lookup::kNoun, 11, 21},
-        {"gehen", "to go", lookup::kVerb, 12, 22},
-        {"laufen", "to walk", lookup::kVerb, 13, 23},
-        {"Bank", "bank", lookup::kNoun, 14, 24},
-        {"Ufer", "bank", lookup::kNoun, 15, 24},
-        {"kippen", "bank", lookup::kVerb, 16, 26},
-        {"Ofen", "oven", lookup::kNoun, 17, 0},
-        {"Herd", "oven", lookup::kNoun, 18, 28},
-        {"leise", "quiet", lookup::kAdjective, 19, 0},
-        {"Vorsicht!", "caution!", lookup::kInterjection, 0, 29},
-        {"Küche", "cuisine", lookup::kNoun, 31, 32},
+        {"Haus", "house", dictionary::kNoun, 11, 21},
+        {"gehen", "to go", dictionary::kVerb, 12, 22},
+        {"laufen", "to walk", dictionary::kVerb, 13, 23},
+        {"Bank", "bank", dictionary::kNoun, 14, 24},
+        {"Ufer", "bank", dictionary::kNoun, 15, 24},
+        {"kippen", "bank", dictionary::kVerb, 16, 26},
+        {"Ofen", "oven", dictionary::kNoun, 17, 0},
+        {"Herd", "oven", dictionary::kNoun, 18, 28},
+        {"leise", "quiet", dictionary::kAdjective, 19, 0},
+        {"Vorsicht!", "caution!", dictionary::kInterjection, 0, 29},
+        {"Küche", "cuisine", dictionary::kNoun, 31, 32},
     });
   }
 
@@ -31,8 +31,8 @@ class SoundNumbersTest : public SoundTest {
                                int maxParts = kMaxSoundParts) {
     SoundList list;
     list.fill(-7);
-    const int count = FindSoundNumbers(list, lookup::Ansi(text), dictionary_, wordType, maxParts,
-                                       kSoundSeparator, kSoundAlternativeSeparator, side,
+    const int count = FindSoundNumbers(list, dictionary::Ansi(text), dictionary_, wordType,
+                                       maxParts, kSoundSeparator, kSoundAlternativeSeparator, side,
                                        side == Side::kMother ? kMother : kForeign);
     std::vector<int32_t> numbers(list.begin(), list.begin() + count);
     for (int i = count; i < maxParts; ++i) EXPECT_EQ(list[i], 0) << "entry " << i;
@@ -47,16 +47,16 @@ TEST_F(SoundNumbersTest, EachPartOfTheTextGivesItsRecording) {
     std::vector<int32_t> numbers;
   };
   const Case cases[] = {
-      {"to go, to walk", lookup::kVerb, {22, 23}},
-      {"to go; to walk", lookup::kVerb, {22, 23}},          // the alternative separator
-      {"house, nothing here, to walk", 0, {21, 23}},        // a part without entry adds nothing
-      {"go, walk", lookup::kVerb, {22, 23}},                // verbs sound without "to"
-      {"go", lookup::kNoun, {}},                            // nouns keep it: "GO" is not "TO GO"
-      {"house, house", 0, {21}},                            // never the same number twice in a row
+      {"to go, to walk", dictionary::kVerb, {22, 23}},
+      {"to go; to walk", dictionary::kVerb, {22, 23}},  // the alternative separator
+      {"house, nothing here, to walk", 0, {21, 23}},    // a part without entry adds nothing
+      {"go, walk", dictionary::kVerb, {22, 23}},        // verbs sound without "to"
+      {"go", dictionary::kNoun, {}},                    // nouns keep it: "GO" is not "TO GO"
+      {"house, house", 0, {21}},                        // never the same number twice in a row
       {"house, to go, house", 0, {21, 22, 21}},
-      {"bank", lookup::kNoun, {24}},
-      {"bank", lookup::kVerb, {26}},                        // the entry of the selected word type
-      {"oven", lookup::kNoun, {28}},                        // a number of 0 is passed over
+      {"bank", dictionary::kNoun, {24}},
+      {"bank", dictionary::kVerb, {26}},  // the entry of the selected word type
+      {"oven", dictionary::kNoun, {28}},  // a number of 0 is passed over
       {"quiet", 0, {}},
       {"", 0, {}},
       {" , ,", 0, {}},
@@ -73,7 +73,7 @@ TEST_F(SoundNumbersTest, TheSideChoosesFieldsAndTag) {
 }
 
 TEST_F(SoundNumbersTest, PartsAreLimitedInNumberAndLength) {
-  EXPECT_EQ(Numbers("house, to go, to walk", lookup::kVerb, Side::kForeign, 2),
+  EXPECT_EQ(Numbers("house, to go, to walk", dictionary::kVerb, Side::kForeign, 2),
             (std::vector<int32_t>{21, 22}));
   // A part is cut to 100 characters: the word beyond them is not seen.
   const std::string padded = "house" + std::string(100, ' ') + "x";
@@ -88,7 +88,7 @@ TEST_F(SoundNumbersTest, PartsAreLimitedInNumberAndLength) {
 
 TEST_F(SoundNumbersTest, PartsTellWhatLiveSynthesisMustSpeak) {
   const std::vector<SoundPart> parts =
-      FindSoundParts(lookup::Ansi("house, house, quiet"), dictionary_, 0, kMaxSoundParts, ',',
+      FindSoundParts(dictionary::Ansi("house, house, quiet"), dictionary_, 0, kMaxSoundParts, ',',
                      ';', Side::kForeign, kForeign);
   ASSERT_EQ(parts.size(), 3u);
   EXPECT_EQ(parts[0].outcome, SoundPart::Outcome::kRecording);

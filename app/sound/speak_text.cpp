@@ -8,12 +8,13 @@
 
 namespace rure::sound {
 
-bool SpeechContext::SideHasSound(lookup::Side side) const {
+bool SpeechContext::SideHasSound(dictionary::Side side) const {
   const orrery::TOrreryTable* table = SoundTable(side);
   return table != nullptr && table->Active();
 }
 
-std::string ColumnForSide(std::string_view line, lookup::Side searchSide, lookup::Side side) {
+std::string ColumnForSide(std::string_view line, dictionary::Side searchSide,
+                          dictionary::Side side) {
   const std::size_t first = line.find('|');
   if (first == std::string_view::npos) return std::string(searchSide == side ? line : "");
   const std::size_t second = line.find('|', first + 1);
@@ -24,12 +25,12 @@ std::string ColumnForSide(std::string_view line, lookup::Side searchSide, lookup
 }
 
 bool SpeakText(const SpeechContext& context, std::string_view text, int wordType,
-               lookup::Side side) {
+               dictionary::Side side) {
   if (!context.SideHasSound(side) || context.player == nullptr || context.dictionary == nullptr) {
     return false;
   }
   orrery::TOrreryTable* table = context.SoundTable(side);
-  const std::string& language = side == lookup::Side::kMother ? context.textM : context.textF;
+  const std::string& language = side == dictionary::Side::kMother ? context.textM : context.textF;
   if (!context.liveSynthesis) {
     SoundList list{};
     FindSoundNumbers(list, text, *context.dictionary, wordType, kMaxSoundParts, kSoundSeparator,

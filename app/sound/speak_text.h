@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/lookup/entry_fields.h"
+#include "formats/dictionary/entry_fields.h"
 
 namespace orrery {
 class TOrreryTable;
@@ -25,22 +25,23 @@ struct SpeechContext {
   SoundPlayer* player = nullptr;
   bool liveSynthesis = true;  // the setting `LiveSpeech` (Settings::liveSpeech)
 
-  orrery::TOrreryTable* SoundTable(lookup::Side side) const {
-    return side == lookup::Side::kMother ? motherSoundTable : foreignSoundTable;
+  orrery::TOrreryTable* SoundTable(dictionary::Side side) const {
+    return side == dictionary::Side::kMother ? motherSoundTable : foreignSoundTable;
   }
   // Whether the side's sound table is open.
-  bool SideHasSound(lookup::Side side) const;
+  bool SideHasSound(dictionary::Side side) const;
 };
 
 // The column of a result line ("left|right|word type") that holds the
 // side's language: the left one when the search side is `side`.
-std::string ColumnForSide(std::string_view line, lookup::Side searchSide, lookup::Side side);
+std::string ColumnForSide(std::string_view line, dictionary::Side searchSide,
+                          dictionary::Side side);
 
 // Finds the recordings of `text` (Windows-1252) on `side` and plays them
 // (PlaySoundList, or with live synthesis the play list with the unrecorded
 // parts spoken). Does nothing when the side's sound table is not open.
 // Returns whether playback started.
 bool SpeakText(const SpeechContext& context, std::string_view text, int wordType,
-               lookup::Side side);
+               dictionary::Side side);
 
 }  // namespace rure::sound

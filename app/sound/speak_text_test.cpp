@@ -13,7 +13,7 @@
 namespace rure::sound {
 namespace {
 
-using lookup::Side;
+using dictionary::Side;
 
 TEST(ColumnForSide, TheLeftColumnWhenTheSearchSideIsTheSide) {
   const std::string line = "Haus (n)|home, house|Substantiv";
@@ -28,8 +28,8 @@ class SpeakTextTest : public SoundTest {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
-    MakeDictionary({{"Haus", "house", lookup::kNoun, 11, 21},
-                    {"leise", "quiet", lookup::kAdjective, 0, 0}});
+    MakeDictionary({{"Haus", "house", dictionary::kNoun, 11, 21},
+                    {"leise", "quiet", dictionary::kAdjective, 0, 0}});
     MakeSoundTable(dir_ / "s2" / "SOUND2.DBF", {{21, TestClip(3000, 1000)}});
     ASSERT_TRUE(OpenSoundTable(foreign_, (dir_ / "s2" / "SOUND2.DBF").string()));
     context_.dictionary = &dictionary_;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "app/lookup/text_notes.h"
+#include "formats/dictionary/text_notes.h"
 
 namespace rure::sound {
 namespace {
@@ -78,12 +78,12 @@ std::string VoiceForLanguage(std::string_view languageName) {
 }
 
 std::string SpeakableText(std::string_view ansiText) {
-  std::string text = lookup::RemoveNotes(ansiText, '(', ')');
-  text = lookup::RemoveNotes(text, '[', ']');
-  text = lookup::RemoveNotes(text, '{', '}');
+  std::string text = dictionary::RemoveNotes(ansiText, '(', ')');
+  text = dictionary::RemoveNotes(text, '[', ']');
+  text = dictionary::RemoveNotes(text, '{', '}');
   const std::size_t slash = text.find('/');
   if (slash != std::string::npos) text.resize(slash);
-  return lookup::TidyBlanks(text);
+  return dictionary::TidyBlanks(text);
 }
 
 PcmClip Synthesize(std::string_view utf8Text, std::string_view voice) {

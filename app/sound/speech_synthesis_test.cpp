@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/lookup/test_text.h"
+#include "formats/dictionary/test_text.h"
 
 namespace rure::sound {
 namespace {
@@ -21,8 +21,8 @@ TEST(TrimSilence, KeepsTheSoundAndAMargin) {
 }
 
 TEST(SpeakableText, DropsNotesAndAlternativeForms) {
-  EXPECT_EQ(SpeakableText(lookup::Ansi("Haus {n}")), "Haus");
-  EXPECT_EQ(SpeakableText(lookup::Ansi("bank [fin.] (coll.)")), "bank");
+  EXPECT_EQ(SpeakableText(dictionary::Ansi("Haus {n}")), "Haus");
+  EXPECT_EQ(SpeakableText(dictionary::Ansi("bank [fin.] (coll.)")), "bank");
   EXPECT_EQ(SpeakableText("amo/avi/atum (I)"), "amo");
   EXPECT_EQ(SpeakableText("  to  go  "), "to go");
 }
@@ -30,8 +30,8 @@ TEST(SpeakableText, DropsNotesAndAlternativeForms) {
 TEST(VoiceForLanguage, EveryDictionaryLanguageHasAVoice) {
   EXPECT_EQ(VoiceForLanguage("Deutsch"), "de");
   EXPECT_EQ(VoiceForLanguage("Englisch"), "en-gb");
-  EXPECT_EQ(VoiceForLanguage(lookup::Ansi("Französisch")), "fr-fr");
-  EXPECT_EQ(VoiceForLanguage(lookup::Ansi("Niederländisch")), "nl");
+  EXPECT_EQ(VoiceForLanguage(dictionary::Ansi("Französisch")), "fr-fr");
+  EXPECT_EQ(VoiceForLanguage(dictionary::Ansi("Niederländisch")), "nl");
   EXPECT_EQ(VoiceForLanguage("Latein"), "la");
   EXPECT_EQ(VoiceForLanguage("Klingonisch"), "");
 }

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "app/lookup/text_trim.h"
 #include "app/trainer/trainer_tables.h"
+#include "formats/dictionary/text_trim.h"
 
 namespace rure::trainer {
 
@@ -48,10 +48,10 @@ std::optional<Notice> CollectionChoice::NewLessonRefusal() const {
 }
 
 std::optional<Notice> CollectionChoice::LessonNameRefusal(const std::string& name) const {
-  const std::string trimmed = lookup::Trim(name);
+  const std::string trimmed = dictionary::Trim(name);
   if (trimmed.empty()) return Notice{kTextLessonNameEmpty, 1};
   for (const LessonSlot& lesson : target_.listedLessons) {
-    if (lookup::Trim(lesson.name) == trimmed) return Notice{kTextLessonNameTaken, 2};
+    if (dictionary::Trim(lesson.name) == trimmed) return Notice{kTextLessonNameTaken, 2};
   }
   return std::nullopt;
 }
@@ -63,7 +63,7 @@ int CollectionChoice::AddLesson(const std::string& name) {
   header.SetLessonCount(header.LessonCount() + 1);
   LessonSlot& slot = slots_[number];
   slot.number = number;
-  slot.name = lookup::Trim(name).substr(0, kLessonNameLength);
+  slot.name = dictionary::Trim(name).substr(0, kLessonNameLength);
   slot.boxes = {};
   header.MarkLesson(number);
   target_.listedLessons.push_back(slot);

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <numeric>
 
-#include "app/lookup/text_trim.h"
 #include "app/trainer/trainer_tables.h"
+#include "formats/dictionary/text_trim.h"
 #include "tables/orrery_table.h"
 
 namespace rure::trainer {
@@ -47,7 +47,7 @@ LessonSlots LoadLessons(const std::string& folder, const std::string& tableName)
     if (number < 1 || number > kMaxLessons) continue;
     LessonSlot& slot = slots[number];
     slot.number = number;
-    slot.name = lookup::Trim(table.FieldByName("NAME").AsString()).substr(0, kLessonNameLength);
+    slot.name = dictionary::Trim(table.FieldByName("NAME").AsString()).substr(0, kLessonNameLength);
     for (int box = 0; box < kBoxCount; ++box) {
       slot.boxes[static_cast<size_t>(box)] = table.FieldByName(BoxField(box)).AsInteger();
     }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/lookup/search_key.h"
-#include "app/lookup/text_trim.h"
 #include "app/sound/sound_numbers.h"
 #include "app/trainer/trainer_tables.h"
+#include "formats/dictionary/search_key.h"
+#include "formats/dictionary/text_trim.h"
 #include "tables/orrery_table.h"
 
 namespace rure::trainer {
@@ -14,14 +14,14 @@ namespace {
 
 void AppendCard(orrery::TOrreryTable& table, int32_t number, const TakeOverCard& card,
                 const std::vector<int>& sounds) {
-  const std::string s1 = lookup::Trim(card.s1);
-  const std::string s2 = lookup::Trim(card.s2);
+  const std::string s1 = dictionary::Trim(card.s1);
+  const std::string s2 = dictionary::Trim(card.s2);
   table.AppendBlank();
   table.FieldByName("NR").SetAsInteger(number);
   table.FieldByName("S1").SetAsString(s1);
   table.FieldByName("S2").SetAsString(s2);
-  table.FieldByName("SI1").SetAsString(lookup::MakeSearchKey(s1, card.languageName1));
-  table.FieldByName("SI2").SetAsString(lookup::MakeSearchKey(s2, card.languageName2));
+  table.FieldByName("SI1").SetAsString(dictionary::MakeSearchKey(s1, card.languageName1));
+  table.FieldByName("SI2").SetAsString(dictionary::MakeSearchKey(s2, card.languageName2));
   table.FieldByName("KAR").SetAsInteger(1);
   table.FieldByName("LEK").SetAsInteger(card.lesson);
   table.FieldByName("ART").SetAsInteger(card.wordType);
@@ -55,7 +55,7 @@ SoundNumberFinder DictionarySoundNumbers(orrery::TOrreryTable& dictionary,
     const int taken = sound::FindSoundNumbers(list, s2, dictionary, wordType, sound::kMaxSoundParts,
                                               sound::kSoundSeparator,
                                               sound::kSoundAlternativeSeparator,
-                                              lookup::Side::kForeign, languageName2);
+                                              dictionary::Side::kForeign, languageName2);
     return std::vector<int>(list.begin(), list.begin() + std::max(taken, 0));
   };
 }

@@ -1,17 +1,17 @@
 #include "app/trainer/take_over_flow.h"
 
-#include "app/lookup/text_trim.h"
+#include "formats/dictionary/text_trim.h"
 
 namespace rure::trainer {
 
 void SplitResultLine(const std::string& line, int searchDirection, std::string& s1,
                      std::string& s2) {
   const size_t first = line.find('|');
-  const std::string left = lookup::Trim(line.substr(0, first));
+  const std::string left = dictionary::Trim(line.substr(0, first));
   std::string right;
   if (first != std::string::npos) {
     const size_t second = line.find('|', first + 1);
-    right = lookup::Trim(line.substr(first + 1, second == std::string::npos ? std::string::npos
+    right = dictionary::Trim(line.substr(first + 1, second == std::string::npos ? std::string::npos
                                                                  : second - first - 1));
   }
   s1 = searchDirection == 1 ? left : right;

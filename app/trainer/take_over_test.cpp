@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <map>
 
-#include "app/lookup/search_key.h"
 #include "app/trainer/collection_list.h"
 #include "app/trainer/trainer_test_fixture.h"
 #include "engine/qrd60.h"
+#include "formats/dictionary/search_key.h"
 #include "platform/paths.h"
 #include "platform/test_scratch.h"
 #include "tables/orrery_env.h"
@@ -198,8 +198,8 @@ TEST_F(TakeOverTest, RecordingNumbersComeFromTheDictionarysEntries) {
     ASSERT_EQ(qm_AppendBlank(), 1);
     qm_PutField("W1", e.w1);
     qm_PutField("W2", e.w2);
-    qm_PutField("WI1", lookup::MakeSearchKey(e.w1, "Deutsch").c_str());
-    qm_PutField("WI2", lookup::MakeSearchKey(e.w2, "Englisch").c_str());
+    qm_PutField("WI1", dictionary::MakeSearchKey(e.w1, "Deutsch").c_str());
+    qm_PutField("WI2", dictionary::MakeSearchKey(e.w2, "Englisch").c_str());
     qm_PutField("WA", std::to_string(e.wa).c_str());
     qm_PutField("WW2", std::to_string(e.ww2).c_str());
   }

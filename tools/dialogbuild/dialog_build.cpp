@@ -5,8 +5,8 @@
 #include <sstream>
 #include <vector>
 
-#include "app/shell/texts/dialog_language.h"
-#include "app/shell/texts/dialog_text_file.h"
+#include "formats/dialog_texts/dialog_language.h"
+#include "formats/dialog_texts/dialog_text_file.h"
 #include "tools/dialogbuild/dialog_table_writer.h"
 #include "tools/dialogbuild/translation_check.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool ReadTextFile(const fs::path& path, shell::DialogTextFile* file, std::ostream& log) {
+bool ReadTextFile(const fs::path& path, dialog_texts::DialogTextFile* file, std::ostream& log) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     log << path.string() << ": cannot be read\n";
@@ -23,7 +23,7 @@ bool ReadTextFile(const fs::path& path, shell::DialogTextFile* file, std::ostrea
   }
   std::ostringstream content;
   content << in.rdbuf();
-  *file = shell::ParseDialogTextFile(content.str());
+  *file = dialog_texts::ParseDialogTextFile(content.str());
   if (!file->error.empty()) {
     log << path.string() << ": " << file->error << "\n";
     return false;
@@ -41,11 +41,11 @@ std::string TextsFolder(const std::string& dataDir) {
 
 int BuildDialogTables(const std::string& dataDir, const std::string& outputDir, std::ostream& log) {
   const fs::path folder = TextsFolder(dataDir);
-  shell::DialogTextFile german;
+  dialog_texts::DialogTextFile german;
   if (!ReadTextFile(folder / kGermanFileName, &german, log)) return 1;
 
   int failures = 0;
-  std::vector<shell::DialogTextFile> translations(kTranslationFiles.size());
+  std::vector<dialog_texts::DialogTextFile> translations(kTranslationFiles.size());
   for (size_t i = 0; i < kTranslationFiles.size(); ++i) {
     const fs::path path = folder / kTranslationFiles[i].fileName;
     if (!ReadTextFile(path, &translations[i], log)) {
@@ -64,7 +64,7 @@ int BuildDialogTables(const std::string& dataDir, const std::string& outputDir, 
   for (size_t i = 0; i < kTranslationFiles.size(); ++i) {
     const char letter = kTranslationFiles[i].letter;
     const std::string table =
-        (fs::path(outputDir) / shell::DialogTableFileName(std::string(1, letter))).string();
+        (fs::path(outputDir) / dialog_texts::DialogTableFileName(std::string(1, letter))).string();
     const std::string failure = WriteDialogTable(table, letter, translations[i].texts);
     if (failure.empty()) {
       log << table << ": " << translations[i].texts.size() << " texts\n";

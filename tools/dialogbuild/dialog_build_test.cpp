@@ -6,11 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/shell/texts/dialog_texts.h"
-#include "app/shell/texts/format_text.h"
-#include "app/shell/texts/german_texts.h"
-#include "app/shell/texts/orrery_dialog_text_table.h"
 #include "engine/qrd60.h"
+#include "formats/dialog_texts/dialog_language.h"
+#include "formats/dialog_texts/orrery_dialog_text_table.h"
 #include "platform/code_page.h"
 #include "platform/test_scratch.h"
 #include "tables/engine_binding.h"
@@ -22,21 +20,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-shell::DialogTextFile ReadData(const char* fileName) {
+dialog_texts::DialogTextFile ReadData(const char* fileName) {
   std::ifstream in(fs::path(TextsFolder(DIALOGBUILD_DATA)) / fileName, std::ios::binary);
   std::ostringstream content;
   content << in.rdbuf();
-  return shell::ParseDialogTextFile(content.str());
+  return dialog_texts::ParseDialogTextFile(content.str());
 }
 
-// The shipped texts: the compiled-in German file is data/texts/de.txt, and
-// every translation is complete and keeps placeholders and access keys.
+// The shipped texts: every translation is complete and keeps placeholders
+// and access keys.
 TEST(DialogDataTest, TheShippedTranslationsAreComplete) {
-  shell::DialogTextFile german = ReadData(kGermanFileName);
+  dialog_texts::DialogTextFile german = ReadData(kGermanFileName);
   ASSERT_EQ(german.error, "");
-  ASSERT_EQ(german.texts.size(), shell::GermanTextFile().texts.size());
+  ASSERT_GT(german.texts.size(), 100u);
   for (const TranslationFile& translation : kTranslationFiles) {
-    shell::DialogTextFile file = ReadData(translation.fileName);
+    dialog_texts::DialogTextFile file = ReadData(translation.fileName);
     ASSERT_EQ(file.error, "") << translation.fileName;
     for (const std::string& problem : CheckTranslation(german, file)) {
       ADD_FAILURE() << translation.fileName << ": " << problem;
@@ -65,8 +63,8 @@ class DialogBuildTest : public ::testing::Test {
     return failures;
   }
 
-  shell::DialogTexts MakeTexts() {
-    return shell::DialogTexts(std::make_unique<shell::OrreryDialogTextTable>(), dir_.string());
+  std::string TablePath(char letter) const {
+    return (dir_ / dialog_texts::DialogTableFileName(std::string(1, letter))).string();
   }
 
   fs::path dir_;
@@ -80,12 +78,12 @@ TEST_F(DialogBuildTest, WritesSixTablesWithTheirTag) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 6 * 4);
   for (const TranslationFile& translation : kTranslationFiles) {
     const std::string letter(1, translation.letter);
-    const fs::path table = dir_ / shell::DialogTableFileName(letter);
+    const fs::path table = dir_ / dialog_texts::DialogTableFileName(letter);
     ASSERT_TRUE(fs::exists(table)) << table;
     EXPECT_TRUE(fs::exists(dir_ / TagFileName(translation.letter)));
 
     ASSERT_GT(qm_UseEx(table.c_str(), nullptr, QM_READONLY, QM_NSX, 0), 0) << qm_ErrorText();
-    qm_SetPassword(std::string(shell::kDialogTablePassword).c_str());
+    qm_SetPassword(std::string(dialog_texts::kDialogTablePassword).c_str());
     EXPECT_EQ(qm_RecCount(), static_cast<int32_t>(ReadData(translation.fileName).texts.size()));
     ASSERT_GT(qm_TagArea("INR"), 0);
     qm_SetOrder(qm_TagArea("INR"));
@@ -100,39 +98,39 @@ TEST_F(DialogBuildTest, WritesSixTablesWithTheirTag) {
   }
 }
 
-TEST_F(DialogBuildTest, TheProgramReadsTheBuiltTables) {
+// The program reads the tables through this reader: each text by its
+// number, exactly as the text file gives it.
+TEST_F(DialogBuildTest, TheProgramsReaderFindsEveryText) {
   ASSERT_EQ(Build(), 0);
-  shell::DialogTexts texts = MakeTexts();
+  dialog_texts::OrreryDialogTextTable table;
+  for (const TranslationFile& translation : kTranslationFiles) {
+    ASSERT_TRUE(table.Open(TablePath(translation.letter))) << translation.fileName;
+    for (const dialog_texts::DialogText& text : ReadData(translation.fileName).texts) {
+      EXPECT_EQ(table.Find(text.number), text.text) << translation.fileName << " " << text.number;
+    }
+    EXPECT_EQ(table.Find(4711), std::nullopt);
+  }
 
-  ASSERT_TRUE(texts.LoadDialogLanguage("E"));
-  EXPECT_EQ(texts.OpenTableName(), "Valdo_E.glc");
-  EXPECT_EQ(texts.ButtonBarLanguage(), shell::lcEnglish);
-  EXPECT_EQ(texts.LookupText(5006), "Note");
-  EXPECT_EQ(texts.LookupText(12), "French");  // a text without German default
-  EXPECT_EQ(texts.LookupText(4711, "Vorgabe"), "Vorgabe");
-  EXPECT_EQ(shell::FormatText(texts, 30052, {3, 2, texts.LookupText(30051)}), "3 hits in 2 lines");
-  EXPECT_EQ(shell::FormatText(texts, 90101, {"Valdo", "Englisch 2"}).substr(0, 30),
-            "The Valdo CD \"Englisch 2\" hold");
-  EXPECT_FALSE(texts.LoadDialogLanguage("E"));
-
-  ASSERT_TRUE(texts.LoadDialogLanguage("F"));
-  EXPECT_EQ(texts.LookupText(1106), platform::Utf8ToAnsi("Préposition"));
-  ASSERT_TRUE(texts.LoadDialogLanguage("V"));
-  EXPECT_EQ(texts.LookupText(112), platform::Utf8ToAnsi("Modersmål"));
-  EXPECT_EQ(texts.ButtonBarLanguage(), shell::lcSvensk);
-
-  ASSERT_TRUE(texts.LoadDialogLanguage("D"));
-  EXPECT_EQ(texts.LookupText(5006), "Hinweis");
+  ASSERT_TRUE(table.Open(TablePath('E')));
+  EXPECT_EQ(table.Find(5006), "Note");
+  EXPECT_EQ(table.Find(12), "French");  // a text without German default
+  EXPECT_EQ(table.Find(30052), "&# hits in &# &#");
+  ASSERT_TRUE(table.Open(TablePath('F')));
+  EXPECT_EQ(table.Find(1106), platform::Utf8ToAnsi("Préposition"));
+  ASSERT_TRUE(table.Open(TablePath('V')));
+  EXPECT_EQ(table.Find(112), platform::Utf8ToAnsi("Modersmål"));
 }
 
-TEST_F(DialogBuildTest, ATableWithoutItsTagLeavesTheProgramGerman) {
+// Without its tag a table cannot be searched by number: the reader refuses
+// it, and the program stays German.
+TEST_F(DialogBuildTest, ATableWithoutItsTagDoesNotOpen) {
   ASSERT_EQ(Build(), 0);
   fs::remove(dir_ / "Valdo_I.TAG");
-  shell::DialogTexts texts = MakeTexts();
-  texts.LoadDialogLanguage("I");
-  EXPECT_EQ(texts.OpenTableName(), "");
-  EXPECT_EQ(texts.ButtonBarLanguage(), shell::lcDeutsch);
-  EXPECT_EQ(texts.LookupText(5006), "Hinweis");
+  dialog_texts::OrreryDialogTextTable table;
+  EXPECT_FALSE(table.Open(TablePath('I')));
+  EXPECT_FALSE(table.IsOpen());
+  EXPECT_EQ(table.Find(5006), std::nullopt);
+  EXPECT_TRUE(table.Open(TablePath('E')));
 }
 
 TEST_F(DialogBuildTest, ABrokenTranslationWritesNothing) {

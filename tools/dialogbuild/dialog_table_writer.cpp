@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/shell/texts/dialog_language.h"
 #include "engine/qrd60.h"
+#include "formats/dialog_texts/dialog_language.h"
 #include "platform/paths.h"
 
 namespace rure::dialogbuild {
@@ -33,10 +33,10 @@ void RemoveOldFiles(const std::filesystem::path& table, char letter) {
   RemoveAnyCase(table.parent_path() / TagFileName(letter));
 }
 
-std::string WriteRecords(const std::vector<shell::DialogText>& texts) {
-  const std::string numberField(shell::kNumberField);
-  const std::string textField(shell::kTextField);
-  for (const shell::DialogText& text : texts) {
+std::string WriteRecords(const std::vector<dialog_texts::DialogText>& texts) {
+  const std::string numberField(dialog_texts::kNumberField);
+  const std::string textField(dialog_texts::kTextField);
+  for (const dialog_texts::DialogText& text : texts) {
     if (!qm_AppendBlank() ||
         !qm_PutField(numberField.c_str(), std::to_string(text.number).c_str()) ||
         !qm_Replace(textField.c_str(), QM_MEMO_TEXT, text.text.c_str())) {
@@ -50,7 +50,7 @@ std::string Encrypt(const std::string& tablePath) {
   if (qm_UseEx(tablePath.c_str(), nullptr, QM_EXCLUSIVE, QM_NSX, 0) < 1) {
     return EngineFailure("cannot open " + tablePath + " to encrypt it");
   }
-  const std::string password(shell::kDialogTablePassword);
+  const std::string password(dialog_texts::kDialogTablePassword);
   if (!qm_SetPassword(password.c_str()) || !qm_EncryptDbf()) {
     const std::string failure = EngineFailure("cannot encrypt " + tablePath);
     qm_Close();
@@ -72,20 +72,22 @@ std::string RestoreSpelling(const std::filesystem::path& wanted) {
 }  // namespace
 
 std::string TagFileName(char letter) {
-  return std::string(shell::kDialogTableTag) + "." + letter + "NX";
+  return std::string(dialog_texts::kDialogTableTag) + "." + letter + "NX";
 }
 
 std::string WriteDialogTable(const std::string& tablePath, char letter,
-                             const std::vector<shell::DialogText>& texts) {
+                             const std::vector<dialog_texts::DialogText>& texts) {
   const std::filesystem::path table(tablePath);
   RemoveOldFiles(table, letter);
 
-  std::vector<shell::DialogText> sorted = texts;
+  std::vector<dialog_texts::DialogText> sorted = texts;
   std::sort(sorted.begin(), sorted.end(),
-            [](const shell::DialogText& a, const shell::DialogText& b) { return a.number < b.number; });
+            [](const dialog_texts::DialogText& a, const dialog_texts::DialogText& b) {
+              return a.number < b.number;
+            });
 
-  const std::string numberField(shell::kNumberField);
-  const std::string textField(shell::kTextField);
+  const std::string numberField(dialog_texts::kNumberField);
+  const std::string textField(dialog_texts::kTextField);
   const QmFieldDef fields[] = {
       {numberField.c_str(), 'N', kNumberWidth, 0},
       {textField.c_str(), 'M', 10, 0},

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/texts/dialog_text_file.h"
+#include "formats/dialog_texts/dialog_text_file.h"
 
 namespace rure::dialogbuild {
 
@@ -21,7 +21,7 @@ std::string TagFileName(char letter);
 // index files) and encrypts it when the engine can. Returns an empty text on
 // success, else what failed.
 std::string WriteDialogTable(const std::string& tablePath, char letter,
-                             const std::vector<shell::DialogText>& texts);
+                             const std::vector<dialog_texts::DialogText>& texts);
 
 
 }  // namespace rure::dialogbuild

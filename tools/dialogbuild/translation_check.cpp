@@ -42,15 +42,16 @@ std::string Problem(int number, const std::string& what) {
 
 }  // namespace
 
-std::vector<std::string> CheckTranslation(const shell::DialogTextFile& german,
-                                          const shell::DialogTextFile& translation) {
+std::vector<std::string> CheckTranslation(const dialog_texts::DialogTextFile& german,
+                                          const dialog_texts::DialogTextFile& translation) {
   std::vector<std::string> problems;
   std::map<int, const std::string*> translated;
-  for (const shell::DialogText& text : translation.texts) translated[text.number] = &text.text;
+  for (const dialog_texts::DialogText& text : translation.texts)
+    translated[text.number] = &text.text;
   std::map<int, const std::string*> originals;
-  for (const shell::DialogText& text : german.texts) originals[text.number] = &text.text;
+  for (const dialog_texts::DialogText& text : german.texts) originals[text.number] = &text.text;
 
-  for (const shell::DialogText& original : german.texts) {
+  for (const dialog_texts::DialogText& original : german.texts) {
     if (original.text.empty()) continue;  // no German default: optional
     auto found = translated.find(original.number);
     if (found == translated.end()) {
@@ -75,7 +76,7 @@ std::vector<std::string> CheckTranslation(const shell::DialogTextFile& german,
                                                       std::to_string(actualKeys) + " here"));
     }
   }
-  for (const shell::DialogText& text : translation.texts) {
+  for (const dialog_texts::DialogText& text : translation.texts) {
     if (originals.count(text.number) == 0) {
       problems.push_back(Problem(text.number, "is no text number of the program"));
     }

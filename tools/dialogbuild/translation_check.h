@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/texts/dialog_text_file.h"
+#include "formats/dialog_texts/dialog_text_file.h"
 
 namespace rure::dialogbuild {
 
 // One line per problem ("text 30052: 3 "&#" in German, 2 here"); empty when
 // the translation is complete and sound.
-std::vector<std::string> CheckTranslation(const shell::DialogTextFile& german,
-                                          const shell::DialogTextFile& translation);
+std::vector<std::string> CheckTranslation(const dialog_texts::DialogTextFile& german,
+                                          const dialog_texts::DialogTextFile& translation);
 
 }  // namespace rure::dialogbuild

@@ -5,8 +5,8 @@
 namespace rure::dialogbuild {
 namespace {
 
-shell::DialogTextFile File(const char* content) {
-  shell::DialogTextFile file = shell::ParseDialogTextFile(content);
+dialog_texts::DialogTextFile File(const char* content) {
+  dialog_texts::DialogTextFile file = dialog_texts::ParseDialogTextFile(content);
   EXPECT_EQ(file.error, "") << content;
   return file;
 }

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/lookup/word_types.h"
+#include "formats/dictionary/word_type.h"
 #include "tools/dictbuild/bracket_split.h"
 #include "tools/dictbuild/word_type_marks.h"
 
@@ -99,7 +99,8 @@ int WordTypeOf(const FreedictHeadword& headword) {
   for (const std::string& mark : headword.marks) {
     if (const auto type = WordTypeOfMark(mark)) return *type;
   }
-  return headword.word.find(' ') != std::string::npos ? lookup::kPhrase : lookup::kNoAssignment;
+  return headword.word.find(' ') != std::string::npos ? dictionary::kPhrase
+                                                      : dictionary::kNoAssignment;
 }
 
 std::string DisplayHeadword(const FreedictHeadword& headword, HeadwordSide side, int wordType) {
@@ -107,7 +108,7 @@ std::string DisplayHeadword(const FreedictHeadword& headword, HeadwordSide side,
   if (side == HeadwordSide::kForeign) {
     std::string text = headword.word;
     for (const std::string& form : headword.forms) text += "/" + form;
-    if (!gender.empty() && wordType == lookup::kNoun) text += ", " + gender;
+    if (!gender.empty() && wordType == dictionary::kNoun) text += ", " + gender;
     return text;
   }
   std::string text = headword.word;

@@ -5,10 +5,10 @@
 
 #include <sstream>
 
-#include "app/lookup/dictionary_kind.h"
 #include "engine/qrd60.h"
-#include "tools/dictbuild/table_encryption.h"
+#include "formats/dictionary/dictionary_kind.h"
 #include "platform/test_scratch.h"
+#include "tools/dictbuild/table_encryption.h"
 
 namespace rure::dictbuild {
 namespace {
@@ -75,7 +75,7 @@ TEST_F(InstallTest, BuildsTheAvailableDictionariesAndRegistersThem) {
   EXPECT_EQ(latinTable, (dir_ / "data/Latein/LATDEU.DBF").string());
   EXPECT_EQ(Text(*registry_, latin, "TextF"), "Latein");
   EXPECT_EQ(Text(*registry_, latin, "Package"), "dict-freedict-lat-deu");
-  EXPECT_EQ(lookup::DictionaryKindOf(latinTable), lookup::DictionaryKind::kLatin);
+  EXPECT_EQ(dictionary::DictionaryKindOf(latinTable), dictionary::DictionaryKind::kLatin);
   EXPECT_NE(log.find("Franzoesisch: source not installed, skipped"), std::string::npos) << log;
 
   // The Latin table: headwords on side 2 with their forms.

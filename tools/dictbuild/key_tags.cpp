@@ -2,16 +2,16 @@
 
 #include <filesystem>
 
-#include "app/lookup/entry_fields.h"
 #include "engine/qrd60.h"
+#include "formats/dictionary/entry_fields.h"
 
 namespace rure::dictbuild {
 namespace {
 
-constexpr lookup::Side kSides[] = {lookup::Side::kMother, lookup::Side::kForeign};
+constexpr dictionary::Side kSides[] = {dictionary::Side::kMother, dictionary::Side::kForeign};
 
-const char* KeyOf(lookup::Side side) {
-  return side == lookup::Side::kMother ? kMotherTagKey : kForeignTagKey;
+const char* KeyOf(dictionary::Side side) {
+  return side == dictionary::Side::kMother ? kMotherTagKey : kForeignTagKey;
 }
 
 }  // namespace
@@ -27,8 +27,8 @@ std::string TagListPath(const std::string& tablePath) {
 void RemoveKeyTags(const std::string& tablePath) {
   std::error_code ignored;
   std::filesystem::remove(TagListPath(tablePath), ignored);
-  for (const lookup::Side side : kSides) {
-    std::filesystem::remove(TagFilePath(tablePath, lookup::KeyTag(side)), ignored);
+  for (const dictionary::Side side : kSides) {
+    std::filesystem::remove(TagFilePath(tablePath, dictionary::KeyTag(side)), ignored);
   }
 }
 
@@ -37,8 +37,8 @@ std::string CreateKeyTags(const std::string& tablePath) {
   if (qm_UseEx(tablePath.c_str(), nullptr, QM_EXCLUSIVE, QM_NSX, 0) < 1) {
     return "cannot open " + tablePath + ": " + qm_ErrorText();
   }
-  for (const lookup::Side side : kSides) {
-    const std::string file = TagFilePath(tablePath, lookup::KeyTag(side));
+  for (const dictionary::Side side : kSides) {
+    const std::string file = TagFilePath(tablePath, dictionary::KeyTag(side));
     if (!qm_IndexCreate(file.c_str(), KeyOf(side), nullptr, 0, 0)) {
       const std::string failure = "cannot create " + file + ": " + qm_ErrorText();
       qm_Close();

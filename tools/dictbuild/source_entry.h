@@ -11,7 +11,7 @@ namespace rure::dictbuild {
 struct SourceEntry {
   std::string mother;   // language 1 (German), UTF-8
   std::string foreign;  // language 2, UTF-8
-  int wordType = 0;     // 0 to 11, as rure::lookup::WordType
+  int wordType = 0;     // 0 to 11, as rure::dictionary::WordType
 
   bool operator==(const SourceEntry&) const = default;
 };

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "app/lookup/entry_fields.h"
+#include "formats/dictionary/entry_fields.h"
 
 namespace rure::dictbuild {
 
-using lookup::kDictionaryPassword;
+using dictionary::kDictionaryPassword;
 
 // Encrypts every record of the closed table at tablePath. Returns an empty
 // text on success, else what failed.

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <tuple>
 
-#include "app/lookup/search_key.h"
+#include "formats/dictionary/search_key.h"
 
 namespace rure::dictbuild {
 namespace {
 
 constexpr char kEllipsis = '\x85';  // "…" in Windows-1252
 
-auto OrderKey(const lookup::DictionaryEntry& e) {
+auto OrderKey(const dictionary::DictionaryEntry& e) {
   return std::tie(e.wi1, e.w1, e.wa, e.wi2, e.w2, e.ww1, e.ww2);
 }
 
@@ -41,18 +41,18 @@ std::string FitToWidth(const std::string& ansi, size_t width) {
   return out;
 }
 
-bool StoredBefore(const lookup::DictionaryEntry& a, const lookup::DictionaryEntry& b) {
+bool StoredBefore(const dictionary::DictionaryEntry& a, const dictionary::DictionaryEntry& b) {
   return OrderKey(a) < OrderKey(b);
 }
 
-std::vector<lookup::DictionaryEntry> MakeTableEntries(const SourceEntries& source,
+std::vector<dictionary::DictionaryEntry> MakeTableEntries(const SourceEntries& source,
                                                       const LanguageNames& languages,
                                                       AnsiConversion& conversion,
                                                       EntryCounts& counts) {
-  std::vector<lookup::DictionaryEntry> entries;
+  std::vector<dictionary::DictionaryEntry> entries;
   entries.reserve(source.size());
   for (const SourceEntry& s : source) {
-    lookup::DictionaryEntry e;
+    dictionary::DictionaryEntry e;
     const std::string w1 = conversion.Convert(s.mother);
     const std::string w2 = conversion.Convert(s.foreign);
     if (!HasLetterOrDigit(w1) || !HasLetterOrDigit(w2)) {
@@ -64,8 +64,8 @@ std::vector<lookup::DictionaryEntry> MakeTableEntries(const SourceEntries& sourc
     counts.shortened += (e.w1.size() != w1.size()) + (e.w2.size() != w2.size());
     // The keys come from the stored words, so that a lookup of a stored
     // word always finds its own entry.
-    e.wi1 = lookup::MakeSearchKey(e.w1, languages.mother);
-    e.wi2 = lookup::MakeSearchKey(e.w2, languages.foreign);
+    e.wi1 = dictionary::MakeSearchKey(e.w1, languages.mother);
+    e.wi2 = dictionary::MakeSearchKey(e.w2, languages.foreign);
     e.wa = s.wordType;
     entries.push_back(std::move(e));
   }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/lookup/entry_fields.h"
-#include "app/lookup/search_key.h"
+#include "formats/dictionary/entry_fields.h"
+#include "formats/dictionary/search_key.h"
 #include "tools/dictbuild/ansi_conversion.h"
 #include "tools/dictbuild/source_entry.h"
 
@@ -18,7 +18,7 @@ namespace rure::dictbuild {
 // Widths of the character fields W1, W2 (the words as shown) and WI1, WI2
 // (their search keys).
 inline constexpr size_t kWordWidth = 100;
-inline constexpr size_t kKeyWidth = lookup::kSearchKeyLength;
+inline constexpr size_t kKeyWidth = dictionary::kSearchKeyLength;
 
 // The display names of the two languages (Windows-1252), which choose the
 // letter order of the search keys: Swedish and Spanish sort their own
@@ -41,11 +41,11 @@ std::string FitToWidth(const std::string& ansi, size_t width);
 // The order of records in the table: by the key of language 1, then the
 // word, then the word type, so that the entries of one headword follow each
 // other in the IWI1 order (equal keys keep their record order).
-bool StoredBefore(const lookup::DictionaryEntry& a, const lookup::DictionaryEntry& b);
+bool StoredBefore(const dictionary::DictionaryEntry& a, const dictionary::DictionaryEntry& b);
 
 // Entries whose words keep no letter or digit after the conversion ("?"
 // for a word of Greek letters) are dropped.
-std::vector<lookup::DictionaryEntry> MakeTableEntries(const SourceEntries& source,
+std::vector<dictionary::DictionaryEntry> MakeTableEntries(const SourceEntries& source,
                                                       const LanguageNames& languages,
                                                       AnsiConversion& conversion,
                                                       EntryCounts& counts);

@@ -4,19 +4,19 @@
 #include <map>
 #include <set>
 
-#include "app/lookup/search_key.h"
-#include "app/lookup/word_types.h"
 #include "engine/qrd60.h"
-#include "tools/dictbuild/table_encryption.h"
+#include "formats/dictionary/search_key.h"
+#include "formats/dictionary/word_type.h"
 #include "platform/code_page.h"
 #include "platform/test_scratch.h"
 #include "tools/dictbuild/dictionary_build.h"
+#include "tools/dictbuild/table_encryption.h"
 #include "tools/dictbuild/table_writer.h"
 
 namespace rure::dictbuild {
 namespace {
 
-using lookup::DictionaryEntry;
+using dictionary::DictionaryEntry;
 using platform::testing::FreshTestDirectory;
 
 const std::string kTestData = DICTBUILD_TESTDATA;
@@ -108,8 +108,8 @@ TEST_F(TableRoundTripTest, RecordsReadBackAsBuiltInHeadwordOrder) {
   // in key order and each headword's entries are together.
   std::map<std::pair<std::string, int>, std::set<size_t>> positions;
   for (size_t i = 0; i < table.size(); ++i) {
-    EXPECT_EQ(table[i].wi1, lookup::MakeSearchKey(table[i].w1, "Deutsch"));
-    EXPECT_EQ(table[i].wi2, lookup::MakeSearchKey(table[i].w2, "Englisch"));
+    EXPECT_EQ(table[i].wi1, dictionary::MakeSearchKey(table[i].w1, "Deutsch"));
+    EXPECT_EQ(table[i].wi2, dictionary::MakeSearchKey(table[i].w2, "Englisch"));
     if (i > 0) {
       EXPECT_LE(table[i - 1].wi1, table[i].wi1);
     }
@@ -133,16 +133,16 @@ TEST_F(TableRoundTripTest, RecordsReadBackAsBuiltInHeadwordOrder) {
     const char* wi2;
     int wa;
   } cases[] = {
-      {"Häuser (pl)", "houses", "HAEUSER", "HOUSES", lookup::kNoun},
-      {"ein Haus bauen", "to build a house", "HAUSBAUEN", "BUILDAHOUSE", lookup::kPhrase},
-      {"Bank (f) [fin.]", "bank", "BANK", "BANK", lookup::kNoun},
-      {"Sitzbank (f)", "bank [dial.]", "SITZBANK", "BANK", lookup::kNoun},
-      {"neben (+Dat.)", "next to", "NEBEN", "NEXTTO", lookup::kPreposition},
-      {"geben", "to give (gave; given)", "GEBEN", "GIVE", lookup::kVerb},
-      {"Ätsch!", "Nyah nyah!", "AETSCH", "NYAHNYAH", lookup::kInterjection},
-      {"kaputt", "broken", "KAPUTT", "BROKEN", lookup::kNoAssignment},
-      {"Mijnheer (m)", "mister", "MIJNHEER", "MISTER", lookup::kNoun},
-      {"?-Strahlen (pl)", "alpha rays", "STRAHLEN", "ALPHARAYS", lookup::kNoun},
+      {"Häuser (pl)", "houses", "HAEUSER", "HOUSES", dictionary::kNoun},
+      {"ein Haus bauen", "to build a house", "HAUSBAUEN", "BUILDAHOUSE", dictionary::kPhrase},
+      {"Bank (f) [fin.]", "bank", "BANK", "BANK", dictionary::kNoun},
+      {"Sitzbank (f)", "bank [dial.]", "SITZBANK", "BANK", dictionary::kNoun},
+      {"neben (+Dat.)", "next to", "NEBEN", "NEXTTO", dictionary::kPreposition},
+      {"geben", "to give (gave; given)", "GEBEN", "GIVE", dictionary::kVerb},
+      {"Ätsch!", "Nyah nyah!", "AETSCH", "NYAHNYAH", dictionary::kInterjection},
+      {"kaputt", "broken", "KAPUTT", "BROKEN", dictionary::kNoAssignment},
+      {"Mijnheer (m)", "mister", "MIJNHEER", "MISTER", dictionary::kNoun},
+      {"?-Strahlen (pl)", "alpha rays", "STRAHLEN", "ALPHARAYS", dictionary::kNoun},
   };
   for (const Case& c : cases) {
     const DictionaryEntry* e = find(c.w1, c.w2);
@@ -157,18 +157,18 @@ TEST_F(TableRoundTripTest, RecordsReadBackAsBuiltInHeadwordOrder) {
 
 // Reads the entries whose key field begins with key in the order of a tag,
 // as the program's lookup does: seek, then read while the prefix matches.
-std::vector<DictionaryEntry> LookUp(lookup::Side side, const std::string& key) {
+std::vector<DictionaryEntry> LookUp(dictionary::Side side, const std::string& key) {
   std::vector<DictionaryEntry> found;
-  const int32_t order = qm_TagArea(lookup::KeyTag(side).c_str());
-  EXPECT_GT(order, 0) << lookup::KeyTag(side);
+  const int32_t order = qm_TagArea(dictionary::KeyTag(side).c_str());
+  EXPECT_GT(order, 0) << dictionary::KeyTag(side);
   qm_SetOrder(order);
   qm_Seek(key.c_str());
-  const std::string keyField = lookup::KeyField(side);
+  const std::string keyField = dictionary::KeyField(side);
   for (; !qm_Eof(); qm_Skip(1)) {
     DictionaryEntry e;
     e.wi1 = Field("WI1");
     e.wi2 = Field("WI2");
-    if (!(side == lookup::Side::kMother ? e.wi1 : e.wi2).starts_with(key)) break;
+    if (!(side == dictionary::Side::kMother ? e.wi1 : e.wi2).starts_with(key)) break;
     e.w1 = Field("W1");
     e.w2 = Field("W2");
     e.wa = std::stoi(Field("WA"));
@@ -177,7 +177,7 @@ std::vector<DictionaryEntry> LookUp(lookup::Side side, const std::string& key) {
   return found;
 }
 
-std::vector<std::string> Words(const std::vector<DictionaryEntry>& entries, lookup::Side side) {
+std::vector<std::string> Words(const std::vector<DictionaryEntry>& entries, dictionary::Side side) {
   std::vector<std::string> words;
   for (const auto& e : entries) words.push_back(platform::AnsiToUtf8(e.Word(side)));
   return words;
@@ -196,7 +196,7 @@ TEST_F(TableRoundTripTest, LookupsFindEachHeadwordsEntriesTogetherThroughBothTag
   ASSERT_GE(qm_UseEx(request_.tablePath.c_str(), nullptr, QM_READONLY, QM_NSX, 0), 1)
       << qm_ErrorText();
   qm_SetPassword(rure::dictbuild::kDictionaryPassword);
-  using lookup::Side;
+  using dictionary::Side;
   EXPECT_EQ(Words(LookUp(Side::kMother, "BANK"), Side::kMother),
             (std::vector<std::string>{"Bank (f)", "Bank (f)", "Bank (f) [fin.]", "Banken (pl)"}));
   EXPECT_EQ(Words(LookUp(Side::kMother, "HAUS"), Side::kMother),

@@ -6,7 +6,7 @@
 namespace rure::dictbuild {
 namespace {
 
-using lookup::Side;
+using dictionary::Side;
 
 std::string EngineFailure(const std::string& what) {
   return what + ": " + (qm_ErrorText() ? qm_ErrorText() : "unknown error") + " (" +
@@ -16,12 +16,15 @@ std::string EngineFailure(const std::string& what) {
 }  // namespace
 
 std::string WriteDictionaryTable(const std::string& path,
-                                 const std::vector<lookup::DictionaryEntry>& entries,
+                                 const std::vector<dictionary::DictionaryEntry>& entries,
                                  const ProgressFunction& progress) {
-  const std::string w1 = lookup::WordField(Side::kMother), w2 = lookup::WordField(Side::kForeign);
-  const std::string wi1 = lookup::KeyField(Side::kMother), wi2 = lookup::KeyField(Side::kForeign);
-  const std::string ww1 = lookup::SoundField(Side::kMother), ww2 = lookup::SoundField(Side::kForeign);
-  const std::string wa(lookup::kWordTypeField);
+  const std::string w1 = dictionary::WordField(Side::kMother),
+                    w2 = dictionary::WordField(Side::kForeign);
+  const std::string wi1 = dictionary::KeyField(Side::kMother),
+                    wi2 = dictionary::KeyField(Side::kForeign);
+  const std::string ww1 = dictionary::SoundField(Side::kMother),
+                    ww2 = dictionary::SoundField(Side::kForeign);
+  const std::string wa(dictionary::kWordTypeField);
   const QmFieldDef fields[] = {
       {w1.c_str(), 'C', static_cast<uint16_t>(kWordWidth), 0},
       {w2.c_str(), 'C', static_cast<uint16_t>(kWordWidth), 0},
@@ -35,20 +38,20 @@ std::string WriteDictionaryTable(const std::string& path,
   if (qm_Create(path.c_str(), nullptr, 7, fields, QM_NSX) < 1) {
     return EngineFailure("cannot create " + path);
   }
-  const std::pair<const std::string*, std::string lookup::DictionaryEntry::*> texts[] = {
-      {&w1, &lookup::DictionaryEntry::w1},
-      {&w2, &lookup::DictionaryEntry::w2},
-      {&wi1, &lookup::DictionaryEntry::wi1},
-      {&wi2, &lookup::DictionaryEntry::wi2},
+  const std::pair<const std::string*, std::string dictionary::DictionaryEntry::*> texts[] = {
+      {&w1, &dictionary::DictionaryEntry::w1},
+      {&w2, &dictionary::DictionaryEntry::w2},
+      {&wi1, &dictionary::DictionaryEntry::wi1},
+      {&wi2, &dictionary::DictionaryEntry::wi2},
   };
-  const std::pair<const std::string*, int lookup::DictionaryEntry::*> numbers[] = {
-      {&wa, &lookup::DictionaryEntry::wa},
-      {&ww1, &lookup::DictionaryEntry::ww1},
-      {&ww2, &lookup::DictionaryEntry::ww2},
+  const std::pair<const std::string*, int dictionary::DictionaryEntry::*> numbers[] = {
+      {&wa, &dictionary::DictionaryEntry::wa},
+      {&ww1, &dictionary::DictionaryEntry::ww1},
+      {&ww2, &dictionary::DictionaryEntry::ww2},
   };
   int lastPercent = -1;
   for (size_t i = 0; i < entries.size(); ++i) {
-    const lookup::DictionaryEntry& e = entries[i];
+    const dictionary::DictionaryEntry& e = entries[i];
     bool written = qm_AppendBlank() != 0;
     for (const auto& [name, member] : texts) {
       written = written && qm_PutField(name->c_str(), (e.*member).c_str());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/lookup/entry_fields.h"
+#include "formats/dictionary/entry_fields.h"
 
 namespace rure::dictbuild {
 
@@ -23,7 +23,7 @@ using ProgressFunction = std::function<void(int percent)>;
 // Returns an empty text on success, else what failed, with the engine's
 // error text. The engine must be able to load its driver.
 std::string WriteDictionaryTable(const std::string& path,
-                                 const std::vector<lookup::DictionaryEntry>& entries,
+                                 const std::vector<dictionary::DictionaryEntry>& entries,
                                  const ProgressFunction& progress);
 
 }  // namespace rure::dictbuild

@@ -1,6 +1,6 @@
 #include "tools/dictbuild/trans_parser.h"
 
-#include "app/lookup/word_types.h"
+#include "formats/dictionary/word_type.h"
 #include "tools/dictbuild/bracket_split.h"
 #include "tools/dictbuild/word_type_marks.h"
 
@@ -29,7 +29,7 @@ int WordTypeOfPair(const MarkedText& mother, const MarkedText& foreign,
                    std::string_view motherSource) {
   if (mother.wordType) return *mother.wordType;
   if (foreign.wordType) return *foreign.wordType;
-  return HoldsSeveralWords(motherSource) ? lookup::kPhrase : lookup::kNoAssignment;
+  return HoldsSeveralWords(motherSource) ? dictionary::kPhrase : dictionary::kNoAssignment;
 }
 
 }  // namespace

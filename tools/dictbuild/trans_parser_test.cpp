@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/lookup/word_types.h"
+#include "formats/dictionary/word_type.h"
 
 namespace rure::dictbuild {
 namespace {
 
-using namespace rure::lookup;
+using namespace rure::dictionary;
 
 TEST(TransAlternativeTest, MarksGiveWordTypesAndVisibleNotes) {
   struct Case {

@@ -2,40 +2,40 @@
 
 #include <utility>
 
-#include "app/lookup/word_types.h"
+#include "formats/dictionary/word_type.h"
 #include "tools/dictbuild/bracket_split.h"
 
 namespace rure::dictbuild {
 namespace {
 
-using lookup::WordType;
+using dictionary::WordType;
 
 // Mark words of both sources. FreeDict spells its parts of speech out
 // ("preposition"), trans-de-en abbreviates them ("prp"); the Latin FreeDict
 // table uses the short forms too.
 constexpr std::pair<std::string_view, WordType> kMarkWords[] = {
-    {"v", lookup::kVerb},           {"vt", lookup::kVerb},
-    {"vi", lookup::kVerb},          {"vr", lookup::kVerb},
-    {"n", lookup::kNoun},           {"pn", lookup::kNoun},
-    {"adj", lookup::kAdjective},    {"adv", lookup::kAdverb},
-    {"Adverb", lookup::kAdverb},    {"pronominalAdverb", lookup::kAdverb},
-    {"pron", lookup::kPronoun},     {"ppron", lookup::kPronoun},
-    {"indefinitePronoun", lookup::kPronoun},
-    {"demonstrativePronoun", lookup::kPronoun},
-    {"personalPronoun", lookup::kPronoun},
-    {"possessivePronoun", lookup::kPronoun},
-    {"relativePronoun", lookup::kPronoun},
-    {"interrogativePronoun", lookup::kPronoun},
-    {"prp", lookup::kPreposition},  {"prep", lookup::kPreposition},
-    {"preposition", lookup::kPreposition},
-    {"postposition", lookup::kPreposition},
-    {"conj", lookup::kConjunction}, {"conjunction", lookup::kConjunction},
-    {"num", lookup::kNumeral},      {"numeral", lookup::kNumeral},
-    {"art", lookup::kArticle},      {"article", lookup::kArticle},
-    {"interj", lookup::kInterjection}, {"int", lookup::kInterjection},
-    {"interjection", lookup::kInterjection},
-    {"m", lookup::kNoun},           {"f", lookup::kNoun},
-    {"pl", lookup::kNoun},
+    {"v", dictionary::kVerb},           {"vt", dictionary::kVerb},
+    {"vi", dictionary::kVerb},          {"vr", dictionary::kVerb},
+    {"n", dictionary::kNoun},           {"pn", dictionary::kNoun},
+    {"adj", dictionary::kAdjective},    {"adv", dictionary::kAdverb},
+    {"Adverb", dictionary::kAdverb},    {"pronominalAdverb", dictionary::kAdverb},
+    {"pron", dictionary::kPronoun},     {"ppron", dictionary::kPronoun},
+    {"indefinitePronoun", dictionary::kPronoun},
+    {"demonstrativePronoun", dictionary::kPronoun},
+    {"personalPronoun", dictionary::kPronoun},
+    {"possessivePronoun", dictionary::kPronoun},
+    {"relativePronoun", dictionary::kPronoun},
+    {"interrogativePronoun", dictionary::kPronoun},
+    {"prp", dictionary::kPreposition},  {"prep", dictionary::kPreposition},
+    {"preposition", dictionary::kPreposition},
+    {"postposition", dictionary::kPreposition},
+    {"conj", dictionary::kConjunction}, {"conjunction", dictionary::kConjunction},
+    {"num", dictionary::kNumeral},      {"numeral", dictionary::kNumeral},
+    {"art", dictionary::kArticle},      {"article", dictionary::kArticle},
+    {"interj", dictionary::kInterjection}, {"int", dictionary::kInterjection},
+    {"interjection", dictionary::kInterjection},
+    {"m", dictionary::kNoun},           {"f", dictionary::kNoun},
+    {"pl", dictionary::kNoun},
 };
 
 }  // namespace
@@ -54,7 +54,7 @@ bool IsGenderMark(std::string_view word) {
 }
 
 std::optional<int> WordTypeOfMark(std::string_view word) {
-  if (IsGenderMark(word)) return lookup::kNoun;
+  if (IsGenderMark(word)) return dictionary::kNoun;
   for (const auto& [mark, type] : kMarkWords) {
     if (mark == word) return type;
   }

@@ -3,9 +3,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/lookup/entry_fields.h"
 #include "app/sound/speech_synthesis.h"
 #include "engine/qrd60.h"
+#include "formats/dictionary/entry_fields.h"
 #include "platform/code_page.h"
 #include "tools/soundbuild/sound_table_writer.h"
 #include "tools/soundbuild/wave_encoding.h"
@@ -14,7 +14,7 @@
 namespace rure::soundbuild {
 namespace {
 
-using lookup::Side;
+using dictionary::Side;
 
 std::string EngineFailure(const std::string& what) {
   return what + ": " + (qm_ErrorText() ? qm_ErrorText() : "unknown error") + " (" +
@@ -112,7 +112,7 @@ SoundBuildResult BuildSoundTables(const SoundBuildRequest& request, const SoundP
     qm_Close();
     return result;
   };
-  qm_SetPassword(lookup::kDictionaryPassword);
+  qm_SetPassword(dictionary::kDictionaryPassword);
   qm_SetOrder(0);
 
   // Every entry's spoken forms and stored numbers.
@@ -124,9 +124,9 @@ SoundBuildResult BuildSoundTables(const SoundBuildRequest& request, const SoundP
     for (int32_t record = 1; record <= total; ++record) {
       if (!qm_Go(record)) return fail(EngineFailure("cannot read record " + std::to_string(record)));
       for (int s = 0; s < 2; ++s) {
-        words[s].spoken.push_back(sound::SpeakableText(Field(lookup::WordField(sides[s]))));
+        words[s].spoken.push_back(sound::SpeakableText(Field(dictionary::WordField(sides[s]))));
         words[s].keys.push_back(RecordingKey(words[s].spoken.back()));
-        words[s].current.push_back(NumberField(lookup::SoundField(sides[s])));
+        words[s].current.push_back(NumberField(dictionary::SoundField(sides[s])));
       }
       reporter.Report(record, total);
     }
@@ -154,7 +154,7 @@ SoundBuildResult BuildSoundTables(const SoundBuildRequest& request, const SoundP
         return fail(EngineFailure("cannot reach record " + std::to_string(record)));
       }
       positioned = true;
-      if (!qm_PutField(lookup::SoundField(sides[s]).c_str(), std::to_string(wanted).c_str())) {
+      if (!qm_PutField(dictionary::SoundField(sides[s]).c_str(), std::to_string(wanted).c_str())) {
         return fail(EngineFailure("cannot number record " + std::to_string(record)));
       }
     }

@@ -13,8 +13,8 @@
 #include "app/sound/speech_synthesis.h"
 #include "app/sound/wave_decoding.h"
 #include "engine/qrd60.h"
-#include "tables/orrery_table.h"
 #include "platform/test_scratch.h"
+#include "tables/orrery_table.h"
 #include "tools/dictbuild/dictionary_build.h"
 #include "tools/soundbuild/wave_encoding.h"
 
@@ -61,7 +61,7 @@ class SoundBuildTest : public ::testing::Test {
   std::multimap<std::string, int> Numbers(const char* word, const char* sound) {
     std::multimap<std::string, int> numbers;
     EXPECT_GE(qm_UseEx(request_.dictionaryPath.c_str(), nullptr, QM_READONLY, QM_NSX, 0), 1);
-    qm_SetPassword(lookup::kDictionaryPassword);
+    qm_SetPassword(dictionary::kDictionaryPassword);
     qm_SetOrder(0);
     for (qm_GoTop(); !qm_Eof(); qm_Skip(1)) numbers.emplace(Field(word), std::stoi(Field(sound)));
     qm_Close();

@@ -1,8 +1,8 @@
 #include "app/shell/forms/form_environment.h"
 
-#include "app/lookup/text_trim.h"
 #include "app/shell/texts/dialog_texts.h"
 #include "app/shell/texts/german_texts.h"
+#include "formats/dictionary/text_trim.h"
 
 namespace rure::shell {
 
@@ -11,11 +11,11 @@ std::string FormEnvironment::LookupText(int number) const {
 }
 
 std::string FormEnvironment::LookupText(int number, std::string_view fallback) const {
-  return texts ? texts->LookupText(number, fallback) : lookup::Trim(fallback);
+  return texts ? texts->LookupText(number, fallback) : dictionary::Trim(fallback);
 }
 
-TLanguage FormEnvironment::ButtonBarLanguage() const {
-  return texts ? texts->ButtonBarLanguage() : lcDeutsch;
+dialog_texts::TLanguage FormEnvironment::ButtonBarLanguage() const {
+  return texts ? texts->ButtonBarLanguage() : dialog_texts::lcDeutsch;
 }
 
 FormEnvironment& Forms() {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/shell/texts/dialog_language.h"
+#include "formats/dialog_texts/dialog_language.h"
 
 namespace rure::shell {
 
@@ -30,7 +30,7 @@ struct FormEnvironment {
   // The text of a number in the dialog language (Windows-1252), trimmed.
   std::string LookupText(int number) const;
   std::string LookupText(int number, std::string_view fallback) const;
-  TLanguage ButtonBarLanguage() const;
+  dialog_texts::TLanguage ButtonBarLanguage() const;
 };
 
 // The program's one environment.

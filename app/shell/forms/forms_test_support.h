@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/texts/dialog_text_file.h"
-#include "app/shell/texts/dialog_text_table.h"
 #include "app/shell/forms/modal_dialogs.h"
 #include "app/toolkit/ansi_text.h"
+#include "formats/dialog_texts/dialog_text_file.h"
+#include "formats/dialog_texts/dialog_text_table.h"
 
 namespace rure::shell::testing {
 
 // Texts by number (Windows-1252); any existing file opens it.
-class MemoryTextTable : public DialogTextTable {
+class MemoryTextTable : public dialog_texts::DialogTextTable {
  public:
   explicit MemoryTextTable(std::map<int, std::string> texts) : texts_(std::move(texts)) {}
   bool Open(const std::string&) override { return open_ = true; }
@@ -88,7 +88,8 @@ inline std::vector<LanguageTexts> TextsOfEveryLanguage() {
     std::stringstream content;
     content << in.rdbuf();
     LanguageTexts language{letter, {}};
-    for (const DialogText& text : ParseDialogTextFile(content.str()).texts) {
+    for (const dialog_texts::DialogText& text :
+         dialog_texts::ParseDialogTextFile(content.str()).texts) {
       language.texts[text.number] = text.text;
     }
     languages.push_back(std::move(language));

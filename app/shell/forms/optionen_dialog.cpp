@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/shell/texts/dialog_language.h"
 #include "app/toolkit/ansi_text.h"
+#include "formats/dialog_texts/dialog_language.h"
 
 namespace rure::shell {
 namespace {
@@ -200,8 +200,8 @@ void TOptionenDialog::FillLanguageList(const Settings& settings,
   DialogspracheCombo->addItem(Caption(kStandardRowText));
   DialogspracheCombo->addItem(QString::fromLatin1(kGermanRow));
   DialogspracheCombo->setCurrentIndex(0);
-  for (const DialogLanguage& language : kDialogLanguages) {
-    if (language.letter == kGermanLetter) continue;
+  for (const dialog_texts::DialogLanguage& language : dialog_texts::kDialogLanguages) {
+    if (language.letter == dialog_texts::kGermanLetter) continue;
     if (!installed || !installed(language.letter)) continue;
     DialogspracheCombo->addItem(toolkit::FromAnsi(language.ownName));
     if (language.letter == settings.languageLetter) {
@@ -332,13 +332,13 @@ void TOptionenDialog::StoreChoices(Settings& settings) const {
 }
 
 char TOptionenDialog::ChosenLanguageLetter() const {
-  if (!languageGroupShown_) return kGermanLetter;
+  if (!languageGroupShown_) return dialog_texts::kGermanLetter;
   const int row = DialogspracheCombo->currentIndex();
-  if (row <= 0) return kGermanLetter;
+  if (row <= 0) return dialog_texts::kGermanLetter;
   const std::string text = toolkit::ToAnsi(DialogspracheCombo->currentText());
   if (text.find(kSpanishRow) != std::string::npos) return 'S';
   if (text.find(kSwedishRow) != std::string::npos) return 'V';
-  return text.empty() ? kGermanLetter : text[0];
+  return text.empty() ? dialog_texts::kGermanLetter : text[0];
 }
 
 void TOptionenDialog::done(int result) {

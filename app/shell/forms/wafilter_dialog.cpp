@@ -38,7 +38,7 @@ void TWAFilterDialog::Prepare(const lookup::WordTypeNames& names, int filter) {
   SetButtonLayout(laOkAbbrechen);
   Wortartcombo->clear();
   Wortartcombo->addItem(toolkit::FromAnsi(Forms().LookupText(kNoFilterRowText)));
-  for (int type = 1; type < lookup::kWordTypeCount; ++type) {
+  for (int type = 1; type < dictionary::kWordTypeCount; ++type) {
     Wortartcombo->addItem(toolkit::FromAnsi(names.Name(type)));
   }
   if (filter >= 0 && filter < Wortartcombo->count()) {

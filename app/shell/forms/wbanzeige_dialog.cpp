@@ -160,7 +160,7 @@ void TWBAnzeigeDialog::PlaybuttonClick() {
   // The reverse list's first column holds the other side's words: the
   // foreign word when the search side is the mother tongue.
   const std::optional<std::string> word =
-      Column(rows_[row], searchSide_ == lookup::Side::kMother ? 1 : 2);
+      Column(rows_[row], searchSide_ == dictionary::Side::kMother ? 1 : 2);
   if (word && pronounce_) pronounce_(*word, wordType_);
 }
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/lookup/entry_fields.h"
 #include "app/shell/forms/own_fenster.h"
 #include "app/toolkit/header_list_box.h"
+#include "formats/dictionary/entry_fields.h"
 
 namespace rure::shell {
 
@@ -23,7 +23,7 @@ struct EntryDetails {
   std::string headword;        // column 1 of the result row
   std::string wordTypeName;    // of the row's word type
   int wordType = 0;
-  lookup::Side searchSide = lookup::Side::kMother;
+  dictionary::Side searchSide = dictionary::Side::kMother;
   std::string searchLanguage;  // name of the search side's language
   std::string otherLanguage;
   std::vector<std::string> reverseRows;  // "translation|word, word"
@@ -72,7 +72,7 @@ class TWBAnzeigeDialog : public TOwnFenster {
 
   std::vector<std::string> rows_;
   int wordType_ = 0;
-  lookup::Side searchSide_ = lookup::Side::kMother;
+  dictionary::Side searchSide_ = dictionary::Side::kMother;
   PronounceWord pronounce_;
 };
 

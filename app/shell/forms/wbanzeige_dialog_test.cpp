@@ -113,7 +113,7 @@ class DetailsWindowTest : public ::testing::Test {
   void SetUp() override { Forms() = FormEnvironment(); }
   void TearDown() override { Forms() = FormEnvironment(); }
 
-  void Open(std::vector<std::string> rows, lookup::Side side = lookup::Side::kMother) {
+  void Open(std::vector<std::string> rows, dictionary::Side side = dictionary::Side::kMother) {
     EntryDetails details;
     details.headword = "Haus";
     details.wordType = 2;
@@ -191,7 +191,7 @@ TEST_F(DetailsWindowTest, SpeakingTakesTheForeignWordOfTheRow) {
   Open({"house|Haus, Heim", "home|Haus"});
   dialog_.GegenListe->SetCurrentRow(1);
   dialog_.PlaybuttonClick();
-  Open({"Haus|home, house"}, lookup::Side::kForeign);
+  Open({"Haus|home, house"}, dictionary::Side::kForeign);
   dialog_.PlaybuttonClick();
   EXPECT_EQ(spoken_, (std::vector<std::string>{"home/2", "home, house/2"}));
 }

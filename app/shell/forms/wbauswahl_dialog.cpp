@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QScreen>
 
-#include "app/lookup/dictionary_kind.h"
 #include "app/shell/forms/modal_dialogs.h"
 #include "app/shell/forms/wbuch_dialog.h"
 #include "app/toolkit/ansi_text.h"
+#include "formats/dictionary/dictionary_kind.h"
 #include "tables/orrery_table.h"
 
 namespace rure::shell {
@@ -97,7 +97,8 @@ void SwitchDictionary(TWBuchDialog& window, DictionarySwitchTarget& target) {
     lookup::LookupSession& session = window.Session();
     session.textM = target.state->textM;
     session.textF = target.state->textF;
-    if (target.table->Active()) session.kind = lookup::DictionaryKindOf(target.table->TableName());
+    if (target.table->Active())
+      session.kind = dictionary::DictionaryKindOf(target.table->TableName());
     window.DictionarySwitched(target.state->speechAvailable, text);
     return;
   }

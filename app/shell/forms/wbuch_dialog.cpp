@@ -7,9 +7,9 @@
 
 #include "app/lookup/start_lookup.h"
 #include "app/lookup/word_types.h"
-#include "app/shell/settings/dictionary_discovery.h"
 #include "app/shell/forms/enter_key_filter.h"
 #include "app/shell/forms/form_environment.h"
+#include "app/shell/settings/dictionary_discovery.h"
 #include "app/shell/window/result_columns.h"
 #include "app/toolkit/ansi_text.h"
 
@@ -60,7 +60,8 @@ TWBuchDialog::TWBuchDialog(const MainWindowContext& context, MainWindowActions a
     return texts_.LookupText(number, fallback);
   };
   session_.wordTypeNames.Load(session_.lookupText);
-  session_.searchSide = settings_.part == 2 ? lookup::Side::kForeign : lookup::Side::kMother;
+  session_.searchSide =
+      settings_.part == 2 ? dictionary::Side::kForeign : dictionary::Side::kMother;
   session_.showLatinForms = settings_.latGen;
   ConnectSession();
 
@@ -234,7 +235,7 @@ void TWBuchDialog::DictionaryChanged() {
   SuchRegister->setTabText(1, toolkit::FromAnsi(captions.page2));
   SuchRegister->resize(qMax(217, SuchRegister->sizeHint().width()), SuchRegister->height());
   const QSignalBlocker blocker(SuchRegister);
-  SuchRegister->setCurrentIndex(session_.searchSide == lookup::Side::kMother ? 0 : 1);
+  SuchRegister->setCurrentIndex(session_.searchSide == dictionary::Side::kMother ? 0 : 1);
   lookup::SetListHeaders(session_);
   ErgebnisListe->SetCaption(0, toolkit::FromAnsi(session_.header1));
   ErgebnisListe->SetCaption(1, toolkit::FromAnsi(session_.header2));
@@ -275,7 +276,7 @@ int TWBuchDialog::WordTypeColumnMeasure() const {
   // "Redewendung  ", or the longest word-type name of the dialog language
   // ("keine Zuordnung") with the same two blanks when it is wider.
   int measure = ErgebnisListe->TextWidth(QString::fromLatin1(kWordTypeMeasureText));
-  for (int type = 0; type < lookup::kWordTypeCount; ++type) {
+  for (int type = 0; type < dictionary::kWordTypeCount; ++type) {
     const QString name = toolkit::FromAnsi(session_.wordTypeNames.Name(type) + "  ");
     measure = qMax(measure, ErgebnisListe->TextWidth(name));
   }

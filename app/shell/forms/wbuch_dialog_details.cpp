@@ -39,7 +39,7 @@ void TWBuchDialog::ShowEntryDetails() {
   details.wordTypeName = session_.wordTypeNames.Name(result.datum);
   details.searchSide = session_.searchSide;
   details.searchLanguage = session_.LanguageName(session_.searchSide);
-  details.otherLanguage = session_.LanguageName(lookup::OtherSide(session_.searchSide));
+  details.otherLanguage = session_.LanguageName(dictionary::OtherSide(session_.searchSide));
   details.speechEnabled = WPlaybutton->isEnabled();
   details.tabbedLayout = Forms().tabbedLayout;
   details.reverseRows = lookup::ReverseSearch(session_, details.headword, session_.searchSide);

@@ -120,7 +120,7 @@ TEST_F(HotkeysTest, CaptureCopiesOnceMoreAfterAFailureAndLooksUpWithoutLineBreak
   EXPECT_FALSE(window_->IsShown());  // the clipboard is read 100 ms later
   QTRY_VERIFY(window_->IsShown());
   EXPECT_EQ(Edit().text(), Utf8("Haustür"));
-  EXPECT_EQ(session_.searchSide, lookup::Side::kMother);
+  EXPECT_EQ(session_.searchSide, dictionary::Side::kMother);
   ASSERT_GT(List().Count(), 0);
   EXPECT_TRUE(List().RowText(0).startsWith(Utf8("Haustür")));
 }
@@ -133,7 +133,7 @@ TEST_F(HotkeysTest, CaptureInLanguageTwo) {
   window_->HotKey2mitKeyDown();
   EXPECT_EQ(copy->sent.size(), 1u);  // no second try after success
   QTRY_COMPARE(Edit().text(), QStringLiteral("door"));
-  EXPECT_EQ(session_.searchSide, lookup::Side::kForeign);
+  EXPECT_EQ(session_.searchSide, dictionary::Side::kForeign);
   EXPECT_EQ(settings_.part, 2);
   EXPECT_GT(List().Count(), 0);
 }

@@ -7,9 +7,9 @@
 #include "app/lookup/hit_count.h"
 #include "app/lookup/start_lookup.h"
 #include "app/lookup/word_type_filter.h"
-#include "app/shell/window/copy_translation.h"
 #include "app/shell/forms/meldung_dialog.h"
 #include "app/shell/forms/wbuch_dialog.h"
+#include "app/shell/window/copy_translation.h"
 #include "app/toolkit/ansi_text.h"
 
 namespace rure::shell {
@@ -203,7 +203,7 @@ void TWBuchDialog::TrefferlabelClick() {
 }
 
 void TWBuchDialog::SuchRegisterChange(int index) {
-  session_.searchSide = index == 1 ? lookup::Side::kForeign : lookup::Side::kMother;
+  session_.searchSide = index == 1 ? dictionary::Side::kForeign : dictionary::Side::kMother;
   settings_.part = index == 1 ? 2 : 1;
   StartLookup();
 }

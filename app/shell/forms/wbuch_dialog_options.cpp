@@ -45,7 +45,7 @@ void TWBuchDialog::ExtrasOptionenClick() {
       }
     } else {
       // Stored for the next start; the texts on screen stay.
-      settings_.languageLetter = kGermanLetter;
+      settings_.languageLetter = dialog_texts::kGermanLetter;
     }
 
     ErgebnisListe->SetRowFont(QFont(toolkit::FromAnsi(settings_.fontName), settings_.fontSize));

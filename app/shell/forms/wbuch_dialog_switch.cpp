@@ -1,9 +1,9 @@
 // The main window's part in switching the dictionary: forgetting the last
 // lookup before the new dictionary opens, and looking the text up again in
 // it afterwards.
-#include "app/lookup/text_trim.h"
 #include "app/shell/forms/wbuch_dialog.h"
 #include "app/toolkit/ansi_text.h"
+#include "formats/dictionary/text_trim.h"
 
 namespace rure::shell {
 
@@ -13,7 +13,7 @@ std::string TWBuchDialog::ForgetLookup() {
   session_.results.Clear();
   session_.selectedRow = -1;
   ErgebnisListe->Clear();
-  const std::string text = lookup::Trim(toolkit::ToAnsi(Edit()->text()));
+  const std::string text = dictionary::Trim(toolkit::ToAnsi(Edit()->text()));
   Edit()->clear();
   session_.editText.clear();
   // The same key must be looked up anew in the other dictionary.

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "app/lookup/start_lookup.h"
-#include "app/shell/settings/autostart.h"
 #include "app/shell/forms/form_environment.h"
 #include "app/shell/forms/wbuch_dialog.h"
+#include "app/shell/settings/autostart.h"
 #include "app/toolkit/ansi_text.h"
 
 namespace rure::shell {
@@ -24,7 +24,7 @@ void TWBuchDialog::MakeTabbedLayout(LanguageDictionaries& languages) {
   TabbedLayoutActions actions;
   actions.openDictionary = [this](int index) { OpenLanguageDictionary(index); };
   actions.searchSideChanged = [this](int side) {
-    session_.searchSide = side == 1 ? lookup::Side::kMother : lookup::Side::kForeign;
+    session_.searchSide = side == 1 ? dictionary::Side::kMother : dictionary::Side::kForeign;
     settings_.part = side;
     lookup::SetListHeaders(session_);
     ErgebnisListe->SetCaption(0, toolkit::FromAnsi(session_.header1));
@@ -38,7 +38,7 @@ void TWBuchDialog::MakeTabbedLayout(LanguageDictionaries& languages) {
   Forms().tabbedLayout = true;
   TabbedSharedControls shared{Rahmen, Trefferlabel, FilterLabel, Eintrag1Label, Eintrag2Label};
   tabbed_ = new TWBuchTabbedControls(this, shared, languages, std::move(actions));
-  tabbed_->ShowSearchSide(session_.searchSide == lookup::Side::kMother ? 1 : 2);
+  tabbed_->ShowSearchSide(session_.searchSide == dictionary::Side::kMother ? 1 : 2);
   tabbed_->SuchEditNeu->installEventFilter(this);
   connect(tabbed_->SuchEditNeu, &QLineEdit::selectionChanged, this,
           [this] { editSelectedByLookup_ = false; });

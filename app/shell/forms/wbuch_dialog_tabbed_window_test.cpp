@@ -137,7 +137,7 @@ TEST_F(TabbedWindowTest, DialogsTakeTheColoursAndLongEntriesEndWithinTheirLabels
 TEST_F(TabbedWindowTest, SearchLanguageButtonsSwitchTheSideAndLookUpAgain) {
   OpenWindow();
   QTest::mouseClick(Tabbed().Suchsprache2Button, Qt::LeftButton);
-  EXPECT_EQ(session_.searchSide, lookup::Side::kForeign);
+  EXPECT_EQ(session_.searchSide, dictionary::Side::kForeign);
   EXPECT_EQ(settings_.part, 2);
   EXPECT_EQ(Tabbed().Sound1MMButton->toolTip(),
             "Sprachausgabe " + QString::fromStdString(session_.header1));
@@ -148,7 +148,7 @@ TEST_F(TabbedWindowTest, SearchLanguageButtonsSwitchTheSideAndLookUpAgain) {
 
   QSignalSpy finished(window_.get(), &TWBuchDialog::lookupFinished);
   QTest::mouseClick(Tabbed().Suchsprache1Button, Qt::LeftButton);
-  EXPECT_EQ(session_.searchSide, lookup::Side::kMother);
+  EXPECT_EQ(session_.searchSide, dictionary::Side::kMother);
   EXPECT_EQ(settings_.part, 1);
   EXPECT_EQ(finished.count(), 1);
 }
@@ -242,7 +242,7 @@ TEST_F(TabbedWindowTest, LanguageTabOpensItsDictionaryAndKeepsTheSearchText) {
   // the unchanged side.
   EXPECT_EQ(Edit().text(), "haus");
   EXPECT_TRUE(ListRows().front().startsWith("Haus|house")) << ListRows().front().toStdString();
-  EXPECT_EQ(session_.searchSide, lookup::Side::kMother);
+  EXPECT_EQ(session_.searchSide, dictionary::Side::kMother);
   EXPECT_FALSE(ListRows().empty());
 }
 

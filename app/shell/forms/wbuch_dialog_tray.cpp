@@ -50,7 +50,7 @@ void TWBuchDialog::ShowMainWindow(int side) {
   if (tabbed_) {
     if (tabbed_->SearchSide() != side) tabbed_->SwitchSearchSide();
   } else {
-    session_.searchSide = side == 1 ? lookup::Side::kMother : lookup::Side::kForeign;
+    session_.searchSide = side == 1 ? dictionary::Side::kMother : dictionary::Side::kForeign;
     settings_.part = side;
     const QSignalBlocker blocker(SuchRegister);
     SuchRegister->setCurrentIndex(side - 1);

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/lookup/entry_fields.h"
+#include "formats/dictionary/entry_fields.h"
 
 namespace orrery {
 class TOrreryTable;
@@ -21,7 +21,7 @@ class TOrreryTable;
 
 namespace rure::shell {
 
-using lookup::kDictionaryPassword;
+using dictionary::kDictionaryPassword;
 
 struct DictionaryList {
   // One text per usable dictionary: section name, TextM and TextF joined by "|".

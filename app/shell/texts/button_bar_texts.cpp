@@ -5,7 +5,7 @@
 namespace rure::shell {
 namespace {
 
-using Words = std::array<std::string_view, kButtonBarLanguageCount>;
+using Words = std::array<std::string_view, dialog_texts::kButtonBarLanguageCount>;
 
 // German, English, French, Italian, Spanish, Dutch, Swedish.
 constexpr Words kOk = {"OK", "OK", "OK", "OK", "OK", "OK", "OK"};
@@ -40,9 +40,11 @@ constexpr std::array<LayoutWords, 7> kLayouts = {{
 
 }  // namespace
 
-ButtonBarCaptions ButtonBarCaptionsOf(tLayout layout, TLanguage language) {
+ButtonBarCaptions ButtonBarCaptionsOf(tLayout layout, dialog_texts::TLanguage language) {
   const LayoutWords& words = kLayouts.at(static_cast<size_t>(layout));
-  int index = language >= lcDeutsch && language <= lcSvensk ? language : lcDeutsch;
+  int index = language >= dialog_texts::lcDeutsch && language <= dialog_texts::lcSvensk
+                  ? language
+                  : dialog_texts::lcDeutsch;
   return {(*words.left)[index], (*words.right)[index]};
 }
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "app/shell/texts/dialog_language.h"
+#include "formats/dialog_texts/dialog_language.h"
 
 namespace rure::shell {
 
@@ -26,6 +26,6 @@ struct ButtonBarCaptions {
 
 // The captions in Windows-1252. A language outside lcDeutsch to lcSvensk
 // counts as lcDeutsch.
-ButtonBarCaptions ButtonBarCaptionsOf(tLayout layout, TLanguage language);
+ButtonBarCaptions ButtonBarCaptionsOf(tLayout layout, dialog_texts::TLanguage language);
 
 }  // namespace rure::shell

@@ -2,17 +2,18 @@
 
 #include <filesystem>
 
-#include "app/lookup/text_trim.h"
 #include "app/shell/texts/german_texts.h"
+#include "formats/dictionary/text_trim.h"
 #include "platform/paths.h"
 
 namespace rure::shell {
 
-DialogTexts::DialogTexts(std::unique_ptr<DialogTextTable> table, std::string dataDirectory)
+DialogTexts::DialogTexts(std::unique_ptr<dialog_texts::DialogTextTable> table,
+                         std::string dataDirectory)
     : table_(std::move(table)), dataDirectory_(std::move(dataDirectory)) {}
 
 std::string DialogTexts::TablePath(std::string_view letter) const {
-  std::string fileName = DialogTableFileName(letter);
+  std::string fileName = dialog_texts::DialogTableFileName(letter);
   if (fileName.empty()) return {};
   return (std::filesystem::path(dataDirectory_) / fileName).string();
 }
@@ -21,7 +22,7 @@ bool DialogTexts::LoadDialogLanguage(std::string_view letter) {
   const std::string previous = openTableName_;
   table_->Close();
   openTableName_.clear();
-  buttonBarLanguage_ = lcDeutsch;
+  buttonBarLanguage_ = dialog_texts::lcDeutsch;
 
   const std::string path = TablePath(letter);
   if (!path.empty()) {
@@ -30,8 +31,8 @@ bool DialogTexts::LoadDialogLanguage(std::string_view letter) {
     const std::string resolved = platform::ResolvePath(path);
     std::error_code error;
     if (std::filesystem::is_regular_file(resolved, error) && table_->Open(resolved)) {
-      openTableName_ = DialogTableFileName(letter);
-      buttonBarLanguage_ = ButtonBarLanguageOf(letter);
+      openTableName_ = dialog_texts::DialogTableFileName(letter);
+      buttonBarLanguage_ = dialog_texts::ButtonBarLanguageOf(letter);
     } else {
       table_->Close();
     }
@@ -42,10 +43,10 @@ bool DialogTexts::LoadDialogLanguage(std::string_view letter) {
 std::string DialogTexts::LookupText(int number, std::string_view fallback) const {
   if (table_->IsOpen()) {
     if (std::optional<std::string> stored = table_->Find(number)) {
-      return lookup::Trim(*stored);
+      return dictionary::Trim(*stored);
     }
   }
-  return lookup::Trim(fallback);
+  return dictionary::Trim(fallback);
 }
 
 std::string DialogTexts::LookupText(int number) const {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/shell/texts/dialog_language.h"
-#include "app/shell/texts/dialog_text_table.h"
+#include "formats/dialog_texts/dialog_language.h"
+#include "formats/dialog_texts/dialog_text_table.h"
 
 namespace rure::shell {
 
@@ -17,7 +17,7 @@ class DialogTexts {
  public:
   // dataDirectory: the program directory's "Data" folder, where the
   // dialog-language tables lie.
-  DialogTexts(std::unique_ptr<DialogTextTable> table, std::string dataDirectory);
+  DialogTexts(std::unique_ptr<dialog_texts::DialogTextTable> table, std::string dataDirectory);
 
   // Opens the table of the letter, or none for German ("D" or empty) and for
   // a letter without a table. A missing or unreadable file, or one without
@@ -34,7 +34,7 @@ class DialogTexts {
 
   // The language of the button bar's captions: the loaded letter's, or
   // lcDeutsch while no table is open.
-  TLanguage ButtonBarLanguage() const { return buttonBarLanguage_; }
+  dialog_texts::TLanguage ButtonBarLanguage() const { return buttonBarLanguage_; }
 
   // The file name of the open table ("Valdo_E.glc"), empty when none is.
   const std::string& OpenTableName() const { return openTableName_; }
@@ -44,10 +44,10 @@ class DialogTexts {
   std::string TablePath(std::string_view letter) const;
 
  private:
-  std::unique_ptr<DialogTextTable> table_;
+  std::unique_ptr<dialog_texts::DialogTextTable> table_;
   std::string dataDirectory_;
   std::string openTableName_;
-  TLanguage buttonBarLanguage_ = lcDeutsch;
+  dialog_texts::TLanguage buttonBarLanguage_ = dialog_texts::lcDeutsch;
 };
 
 }  // namespace rure::shell

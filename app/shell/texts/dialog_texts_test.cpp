@@ -20,7 +20,7 @@ struct FakeFiles {
   int opens = 0;
 };
 
-class FakeDialogTextTable : public DialogTextTable {
+class FakeDialogTextTable : public dialog_texts::DialogTextTable {
  public:
   explicit FakeDialogTextTable(FakeFiles* files) : files_(files) {}
 
@@ -68,7 +68,7 @@ TEST_F(DialogTextsTest, GermanNeedsNoTable) {
   DialogTexts texts = MakeTexts();
   EXPECT_EQ(texts.LookupText(5006), "Hinweis");
   EXPECT_EQ(texts.LookupText(4711, "  Vorgabe\r\n"), "Vorgabe");
-  EXPECT_EQ(texts.ButtonBarLanguage(), lcDeutsch);
+  EXPECT_EQ(texts.ButtonBarLanguage(), dialog_texts::lcDeutsch);
   EXPECT_TRUE(texts.LoadDialogLanguage("D"));
   EXPECT_EQ(files_.opens, 0);
   EXPECT_EQ(texts.OpenTableName(), "");
@@ -79,7 +79,7 @@ TEST_F(DialogTextsTest, ALanguageReplacesTheTextsItHas) {
   DialogTexts texts = MakeTexts();
   EXPECT_TRUE(texts.LoadDialogLanguage("E"));
   EXPECT_EQ(texts.OpenTableName(), "Valdo_E.glc");
-  EXPECT_EQ(texts.ButtonBarLanguage(), lcEnglish);
+  EXPECT_EQ(texts.ButtonBarLanguage(), dialog_texts::lcEnglish);
   EXPECT_EQ(texts.LookupText(5006), "Note");           // trimmed
   EXPECT_EQ(texts.LookupText(3029), "");               // stored empty stays empty
   EXPECT_EQ(texts.LookupText(5007), "Problem");        // missing: the German default
@@ -95,10 +95,10 @@ TEST_F(DialogTextsTest, LoadingReportsWhenCaptionsMustBeSetAgain) {
   EXPECT_EQ(texts.LookupText(5006), "Remarque");
   EXPECT_TRUE(texts.LoadDialogLanguage("S"));
   EXPECT_EQ(texts.LookupText(5006), "Aviso");
-  EXPECT_EQ(texts.ButtonBarLanguage(), lcEspanol);
+  EXPECT_EQ(texts.ButtonBarLanguage(), dialog_texts::lcEspanol);
   EXPECT_TRUE(texts.LoadDialogLanguage("D"));  // back to German: everything again
   EXPECT_EQ(texts.LookupText(5006), "Hinweis");
-  EXPECT_EQ(texts.ButtonBarLanguage(), lcDeutsch);
+  EXPECT_EQ(texts.ButtonBarLanguage(), dialog_texts::lcDeutsch);
 }
 
 TEST_F(DialogTextsTest, UnusableTablesLeaveTheProgramGerman) {
@@ -110,7 +110,7 @@ TEST_F(DialogTextsTest, UnusableTablesLeaveTheProgramGerman) {
   for (const char* letter : {"I", "N", "X", "", "EE"}) {
     texts.LoadDialogLanguage(letter);
     EXPECT_EQ(texts.OpenTableName(), "") << letter;
-    EXPECT_EQ(texts.ButtonBarLanguage(), lcDeutsch) << letter;
+    EXPECT_EQ(texts.ButtonBarLanguage(), dialog_texts::lcDeutsch) << letter;
     EXPECT_EQ(texts.LookupText(5006), "Hinweis") << letter;
   }
 }
@@ -119,10 +119,10 @@ TEST_F(DialogTextsTest, ADeletedFileAfterALanguageWasChosenGivesGerman) {
   Install("Valdo_V.glc", {{5006, "Observera"}});
   DialogTexts texts = MakeTexts();
   ASSERT_TRUE(texts.LoadDialogLanguage("V"));
-  ASSERT_EQ(texts.ButtonBarLanguage(), lcSvensk);
+  ASSERT_EQ(texts.ButtonBarLanguage(), dialog_texts::lcSvensk);
   std::filesystem::remove(dir_ / "Valdo_V.glc");
   EXPECT_TRUE(texts.LoadDialogLanguage("V"));
-  EXPECT_EQ(texts.ButtonBarLanguage(), lcDeutsch);
+  EXPECT_EQ(texts.ButtonBarLanguage(), dialog_texts::lcDeutsch);
   EXPECT_EQ(texts.LookupText(5006), "Hinweis");
 }
 
@@ -132,7 +132,7 @@ TEST_F(DialogTextsTest, FileNamesAndLettersMatchWithoutRegardToCase) {
   DialogTexts texts = MakeTexts();
   EXPECT_TRUE(texts.LoadDialogLanguage("n"));
   EXPECT_EQ(texts.OpenTableName(), "Valdo_N.glc");
-  EXPECT_EQ(texts.ButtonBarLanguage(), lcNederlands);
+  EXPECT_EQ(texts.ButtonBarLanguage(), dialog_texts::lcNederlands);
   EXPECT_EQ(texts.LookupText(5006), "Opmerking");
 }
 

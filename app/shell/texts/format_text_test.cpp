@@ -38,7 +38,7 @@ TEST(FormatTextTest, PlaceholdersExpand) {
   }
 }
 
-class MapTable : public DialogTextTable {
+class MapTable : public dialog_texts::DialogTextTable {
  public:
   explicit MapTable(std::map<int, std::string> texts) : texts_(std::move(texts)) {}
   bool Open(const std::string&) override { return open_ = true; }

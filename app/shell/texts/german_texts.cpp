@@ -13,15 +13,17 @@ extern const size_t kGermanTextFileSize;
 namespace {
 
 struct GermanTable {
-  DialogTextFile file;
+  dialog_texts::DialogTextFile file;
   std::unordered_map<int, std::string_view> byNumber;
 };
 
 const GermanTable& Table() {
   static const GermanTable table = [] {
     GermanTable made;
-    made.file = ParseDialogTextFile(std::string_view(kGermanTextFile, kGermanTextFileSize));
-    for (const DialogText& text : made.file.texts) made.byNumber.emplace(text.number, text.text);
+    made.file =
+        dialog_texts::ParseDialogTextFile(std::string_view(kGermanTextFile, kGermanTextFileSize));
+    for (const dialog_texts::DialogText& text : made.file.texts)
+      made.byNumber.emplace(text.number, text.text);
     return made;
   }();
   return table;
@@ -29,7 +31,7 @@ const GermanTable& Table() {
 
 }  // namespace
 
-const DialogTextFile& GermanTextFile() { return Table().file; }
+const dialog_texts::DialogTextFile& GermanTextFile() { return Table().file; }
 
 std::string_view GermanText(int number) {
   const auto& byNumber = Table().byNumber;

@@ -5,13 +5,13 @@
 
 #include <string_view>
 
-#include "app/shell/texts/dialog_text_file.h"
+#include "formats/dialog_texts/dialog_text_file.h"
 
 namespace rure::shell {
 
 // The German text file as compiled in, read once. Its error is empty unless
 // the file is malformed (which the tests and the table builder report).
-const DialogTextFile& GermanTextFile();
+const dialog_texts::DialogTextFile& GermanTextFile();
 
 // The German default of a text number; empty for a number the program does
 // not know, and for the few numbers without a German text.

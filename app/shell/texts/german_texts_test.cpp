@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "app/lookup/language_names.h"
 #include "app/lookup/word_types.h"
 
@@ -15,6 +19,24 @@ TEST(GermanTextsTest, TheCompiledInFileIsWellFormed) {
   EXPECT_EQ(GermanText(5007), "Problem");
   EXPECT_EQ(GermanText(8259), "&W\xF6rterbuch wechseln");
   EXPECT_EQ(GermanText(90101).substr(0, 21), "Auf der &#-CD &\xA7&#&\xA7 ");
+}
+
+// The build compiles data/texts/de.txt in; the program must hold exactly
+// the texts the dialog-language tables are checked against.
+TEST(GermanTextsTest, TheCompiledInFileIsTheShippedOne) {
+  const char* source = std::getenv("QRD_SOURCE_DIR");
+  if (source == nullptr) GTEST_SKIP() << "QRD_SOURCE_DIR is not set";
+  std::ifstream in(std::string(source) + "/data/texts/de.txt", std::ios::binary);
+  ASSERT_TRUE(in) << "data/texts/de.txt is missing";
+  std::ostringstream content;
+  content << in.rdbuf();
+  const dialog_texts::DialogTextFile shipped = dialog_texts::ParseDialogTextFile(content.str());
+  ASSERT_EQ(shipped.error, "");
+  ASSERT_EQ(shipped.texts.size(), GermanTextFile().texts.size());
+  for (size_t i = 0; i < shipped.texts.size(); ++i) {
+    EXPECT_EQ(GermanTextFile().texts[i].number, shipped.texts[i].number) << i;
+    EXPECT_EQ(GermanTextFile().texts[i].text, shipped.texts[i].text) << i;
+  }
 }
 
 TEST(GermanTextsTest, UnknownNumbersAndNumbersWithoutGermanTextGiveEmptyText) {

@@ -62,13 +62,13 @@ shell::LocateSoundTables SoundDataModule::LocateHook() {
   };
 }
 
-bool SoundDataModule::SideHasSound(lookup::Side side) const {
-  return (side == lookup::Side::kMother ? motherTable_ : foreignTable_).Active();
+bool SoundDataModule::SideHasSound(dictionary::Side side) const {
+  return (side == dictionary::Side::kMother ? motherTable_ : foreignTable_).Active();
 }
 
 void SoundDataModule::Speak(orrery::TOrreryTable& dictionary, const std::string& textM,
                             const std::string& textF, const std::string& text, int wordType,
-                            lookup::Side side, bool live) {
+                            dictionary::Side side, bool live) {
   SpeechContext context;
   context.dictionary = &dictionary;
   context.textM = textM;

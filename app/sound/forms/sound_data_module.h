@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "app/lookup/entry_fields.h"
 #include "app/shell/settings/dictionary_discovery.h"
 #include "app/sound/locate_sound_tables.h"
 #include "app/sound/sound_output.h"
 #include "app/sound/sound_player.h"
+#include "formats/dictionary/entry_fields.h"
 #include "tables/orrery_table.h"
 
 namespace rure::sound {
@@ -36,12 +36,12 @@ class SoundDataModule : public QObject {
   // The hook for OpenDictionary and the dictionary switch.
   shell::LocateSoundTables LocateHook();
 
-  bool SideHasSound(lookup::Side side) const;
+  bool SideHasSound(dictionary::Side side) const;
 
   // Finds the recordings of `text` (a result line's column, Windows-1252)
   // and plays them (SpeakText); `live` is the setting LiveSpeech.
   void Speak(orrery::TOrreryTable& dictionary, const std::string& textM, const std::string& textF,
-             const std::string& text, int wordType, lookup::Side side, bool live);
+             const std::string& text, int wordType, dictionary::Side side, bool live);
 
   SoundPlayer& Player() { return *player_; }
   SoundLocator& Locator() { return locator_; }

@@ -80,9 +80,9 @@ class SoundDataModuleTest : public SoundTest {
   void SetUp() override {
     SoundTest::SetUp();
     registry_ = std::make_unique<platform::testing::ScopedRegistryFile>(dir_ / "registry.reg");
-    MakeDictionary({{"Haus", "house", lookup::kNoun, 11, 21},
-                    {"gehen", "to go", lookup::kVerb, 12, 22},
-                    {"laufen", "to walk", lookup::kVerb, 13, 23}});
+    MakeDictionary({{"Haus", "house", dictionary::kNoun, 11, 21},
+                    {"gehen", "to go", dictionary::kVerb, 12, 22},
+                    {"laufen", "to walk", dictionary::kVerb, 13, 23}});
     MakeSoundTable(dir_ / "s2" / "SOUND2.DBF",
                    {{21, TestClip(300, 1000)}, {22, TestClip(300, 2000)}, {23, TestClip(300, 3000)}});
     MakeSoundTable(dir_ / "s1" / "SOUND1.DBF", {{12, TestClip(300, 4000)}});
@@ -103,13 +103,13 @@ TEST_F(SoundDataModuleTest, FindsTheTablesAndPlaysTheRecordingsInTurn) {
   shell::DictionaryState state;
   module.Locate("Englisch", state);
   EXPECT_TRUE(state.speechAvailable);
-  EXPECT_TRUE(module.SideHasSound(lookup::Side::kMother));
+  EXPECT_TRUE(module.SideHasSound(dictionary::Side::kMother));
 
-  module.Speak(dictionary_, kMother, kForeign, "to go, to walk", lookup::kVerb,
-               lookup::Side::kForeign, false);
+  module.Speak(dictionary_, kMother, kForeign, "to go, to walk", dictionary::kVerb,
+               dictionary::Side::kForeign, false);
   QTRY_VERIFY(!module.Player().Playing());
   EXPECT_EQ(queue.firsts, (std::vector<int>{2000, 3000}));
-  module.Speak(dictionary_, kMother, kForeign, "gehen", 0, lookup::Side::kMother, false);
+  module.Speak(dictionary_, kMother, kForeign, "gehen", 0, dictionary::Side::kMother, false);
   QTRY_VERIFY(!module.Player().Playing());
   EXPECT_EQ(queue.firsts.back(), 4000);
 
@@ -117,8 +117,8 @@ TEST_F(SoundDataModuleTest, FindsTheTablesAndPlaysTheRecordingsInTurn) {
   shell::testing::RecordingAnswer answer(kHintIgnore);
   module.Locate("Latein", state);
   EXPECT_FALSE(state.speechAvailable);
-  EXPECT_FALSE(module.SideHasSound(lookup::Side::kForeign));
-  EXPECT_FALSE(module.SideHasSound(lookup::Side::kMother));
+  EXPECT_FALSE(module.SideHasSound(dictionary::Side::kForeign));
+  EXPECT_FALSE(module.SideHasSound(dictionary::Side::kMother));
   ASSERT_EQ(answer.Shown().size(), 1u);
   EXPECT_EQ(answer.Shown()[0].className, "rure::sound::TCDHinweisDialog");
 }
