@@ -24,13 +24,10 @@ source=$5
 here=$(dirname "$0")
 title='Valdo-Wörterbuch'
 python=/usr/bin/python3
+# shellcheck source=../../scripts/xvfb_helpers.sh
+. "$here/../../scripts/xvfb_helpers.sh"
 
-for tool in Xvfb xdotool import; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is missing"
-    exit 77
-  fi
-done
+require_tools Xvfb xdotool import
 if ! "$python" -c 'import tkinter' >/dev/null 2>&1; then
   echo "skipped: python3-tk is missing"
   exit 77
@@ -49,41 +46,12 @@ export RUREREDADED_REGISTRY="$work/registry.reg"
 export RUREREDADED_STATE_FILE="$work/window.state"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-xvfb=""
+state_file=$RUREREDADED_STATE_FILE
+fail_logs="install.log program.log other.log"
 tray=""
 program=""
 other=""
-cleanup() {
-  for pid in $other $program $tray $xvfb; do kill "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  for log in install program other; do
-    if [ -s "$work/$log.log" ]; then
-      echo "--- $log.log"
-      cat "$work/$log.log"
-    fi
-  done
-  if [ -r "$RUREREDADED_STATE_FILE" ]; then
-    echo "--- window.state"
-    cat "$RUREREDADED_STATE_FILE"
-  fi
-  exit 1
-}
-
-state() {
-  sed -n "s/^$1=//p" "$RUREREDADED_STATE_FILE" 2>/dev/null || true
-}
-
-wait_for() {
-  for _ in $(seq 50); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+kill_at_exit="other program tray"
 
 # The other program with TEXT selected and the keyboard focus.
 start_other() {
@@ -108,11 +76,7 @@ capture() {
 "$bin/rure-dictbuild" install --data-dir "$work/dictionaries" --program-dir "$work/program" \
   --share-dir "$work/share" >"$work/install.log" 2>&1 || fail "installing the dictionary"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-wait_for '[ -s "$work/display" ]' || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-wait_for 'xdotool getmouselocation >/dev/null 2>&1' || fail "Xvfb did not start"
+start_display
 if command -v trayer >/dev/null 2>&1 && command -v xwininfo >/dev/null 2>&1; then
   trayer --edge bottom --align right --widthtype pixel --width 60 --height 24 \
     >"$work/trayer.log" 2>&1 &

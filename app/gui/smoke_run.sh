@@ -22,13 +22,10 @@ source=${4:-$(dirname "$0")/testdata/de-en}
 word=${5:-Haus}
 first_row=${6:-}
 title='Valdo-Wörterbuch'
+# shellcheck source=../../scripts/xvfb_helpers.sh
+. "$(dirname "$0")/../../scripts/xvfb_helpers.sh"
 
-for tool in Xvfb xdotool import; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is missing"
-    exit 77
-  fi
-done
+require_tools Xvfb xdotool import
 if ! [ -r "$source" ]; then
   echo "skipped: $source is missing"
   exit 77
@@ -47,52 +44,15 @@ export RUREREDADED_REGISTRY="$work/registry.reg"
 export RUREREDADED_STATE_FILE="$work/window.state"
 unset QT_QPA_PLATFORM
 
-xvfb=""
+state_file=$RUREREDADED_STATE_FILE
+fail_logs="install.log program.log"
 program=""
-cleanup() {
-  if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  for log in install program; do
-    if [ -s "$work/$log.log" ]; then
-      echo "--- $log.log"
-      cat "$work/$log.log"
-    fi
-  done
-  if [ -r "$RUREREDADED_STATE_FILE" ]; then
-    echo "--- window.state"
-    cat "$RUREREDADED_STATE_FILE"
-  fi
-  exit 1
-}
-
-# The value of one line of the state file.
-state() {
-  sed -n "s/^$1=//p" "$RUREREDADED_STATE_FILE" 2>/dev/null || true
-}
-
-# Waits up to about five seconds for a shell condition.
-wait_for() {
-  for _ in $(seq 50); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+kill_at_exit=program
 
 "$bin/rure-dictbuild" install --data-dir "$work/dictionaries" --program-dir "$work/program" \
   --share-dir "$work/share" >"$work/install.log" 2>&1 || fail "installing the dictionary"
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-wait_for '[ -s "$work/display" ]' || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-wait_for 'xdotool getmouselocation >/dev/null 2>&1' || fail "Xvfb did not start"
+start_display
 
 # "noinfo": no download of the info picture, which would report the
 # missing network in an error box over the window.

@@ -16,13 +16,10 @@ work=$2
 shot=$3
 source=${4:-$(dirname "$0")/../gui/testdata/de-en}
 title='Valdo-Wörterbuch'
+# shellcheck source=../../scripts/xvfb_helpers.sh
+. "$(dirname "$0")/../../scripts/xvfb_helpers.sh"
 
-for tool in Xvfb xdotool import; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is missing"
-    exit 77
-  fi
-done
+require_tools Xvfb xdotool import
 
 rm -rf "$work"
 mkdir -p "$work/home" "$work/share/trans" "$work/runtime"
@@ -37,34 +34,10 @@ export RUREREDADED_REGISTRY="$work/registry.reg"
 export RUREREDADED_STATE_FILE="$work/window.state"
 unset QT_QPA_PLATFORM
 
-xvfb=""
+state_file=$RUREREDADED_STATE_FILE
+fail_logs="install.log collection.log program.log"
 program=""
-cleanup() {
-  if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  for log in install collection program; do
-    if [ -s "$work/$log.log" ]; then
-      echo "--- $log.log"
-      cat "$work/$log.log"
-    fi
-  done
-  exit 1
-}
-state() {
-  sed -n "s/^$1=//p" "$RUREREDADED_STATE_FILE" 2>/dev/null || true
-}
-wait_for() {
-  for _ in $(seq 50); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+kill_at_exit=program
 
 "$bin/rure-dictbuild" install --data-dir "$work/dictionaries" --program-dir "$work/program" \
   --share-dir "$work/share" >"$work/install.log" 2>&1 || fail "installing the dictionary"
@@ -75,11 +48,7 @@ wait_for() {
     "$bin/rure-collection" add-lesson REISE "Am Strand"
 } >"$work/collection.log" 2>&1 || fail "making the collection"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-wait_for '[ -s "$work/display" ]' || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-wait_for 'xdotool getmouselocation >/dev/null 2>&1' || fail "Xvfb did not start"
+start_display
 
 "$bin/rureredaded" newservice noinfo >"$work/program.log" 2>&1 &
 program=$!

@@ -16,13 +16,10 @@ shot=$3
 source=$4
 ftp_script=$5
 title='Valdo-Wörterbuch'
+# shellcheck source=../../../scripts/xvfb_helpers.sh
+. "$(dirname "$0")/../../../scripts/xvfb_helpers.sh"
 
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is missing"
-    exit 77
-  fi
-done
+require_tools Xvfb xdotool import convert
 if ! /usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null; then
   echo "skipped: python3-pyftpdlib is missing"
   exit 77
@@ -42,38 +39,13 @@ export RUREREDADED_REGISTRY="$work/registry.reg"
 export RUREREDADED_STATE_FILE="$work/window.state"
 unset QT_QPA_PLATFORM
 
-xvfb=""
+state_file=$RUREREDADED_STATE_FILE
+fail_logs="install.log program.log ftp.log"
+fail_log_lines=30
+wait_tenths=100
 program=""
 ftp=""
-cleanup() {
-  if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi
-  if [ -n "$ftp" ]; then kill "$ftp" 2>/dev/null || true; fi
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  for log in install program ftp; do
-    if [ -s "$work/$log.log" ]; then
-      echo "--- $log.log"
-      tail -n 30 "$work/$log.log"
-    fi
-  done
-  exit 1
-}
-
-state() {
-  sed -n "s/^$1=//p" "$RUREREDADED_STATE_FILE" 2>/dev/null || true
-}
-
-wait_for() {
-  for _ in $(seq 100); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+kill_at_exit="program ftp"
 
 "$bin/rure-dictbuild" install --data-dir "$work/dictionaries" --program-dir "$work/program" \
   --share-dir "$work/share" >"$work/install.log" 2>&1 || fail "installing the dictionary"
@@ -99,11 +71,7 @@ cat >>"$RUREREDADED_REGISTRY" <<REG
 "FTPServer"="127.0.0.1:$(cat "$work/ftp.port")"
 REG
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-wait_for '[ -s "$work/display" ]' || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-wait_for 'xdotool getmouselocation >/dev/null 2>&1' || fail "Xvfb did not start"
+start_display
 
 "$bin/rureredaded" >"$work/program.log" 2>&1 &
 program=$!

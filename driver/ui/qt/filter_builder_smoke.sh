@@ -12,13 +12,10 @@ set -eu
 bin=$1
 work=$2
 shot=$3
+# shellcheck source=../../../scripts/xvfb_helpers.sh
+. "$(dirname "$0")/../../../scripts/xvfb_helpers.sh"
 
-for tool in Xvfb xdotool import; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is missing"
-    exit 77
-  fi
-done
+require_tools Xvfb xdotool import
 
 rm -rf "$work"
 mkdir -p "$work/runtime"
@@ -27,40 +24,10 @@ export XDG_RUNTIME_DIR="$work/runtime"
 export QRD_FILTER_VIEW_STATE_FILE="$work/dialog.state"
 unset QT_QPA_PLATFORM
 
-xvfb=""
+state_file=$QRD_FILTER_VIEW_STATE_FILE
+fail_logs="program.err program.out"
 program=""
-cleanup() {
-  if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  for log in program.err program.out; do
-    if [ -s "$work/$log" ]; then
-      echo "--- $log"
-      cat "$work/$log"
-    fi
-  done
-  if [ -r "$QRD_FILTER_VIEW_STATE_FILE" ]; then
-    echo "--- dialog.state"
-    cat "$QRD_FILTER_VIEW_STATE_FILE"
-  fi
-  exit 1
-}
-
-state() {
-  sed -n "s/^$1=//p" "$QRD_FILTER_VIEW_STATE_FILE" 2>/dev/null || true
-}
-
-wait_for() {
-  for _ in $(seq 50); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+kill_at_exit=program
 
 # Clicks (or with 2, double-clicks) the screen point a state line names.
 click() {
@@ -81,11 +48,7 @@ done
 "$qrd" index PEOPLE.DBF NAME NAMES.NTX >/dev/null || fail "indexing NAME"
 "$qrd" index PEOPLE.DBF NUM NUMS.NTX >/dev/null || fail "indexing NUM"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-wait_for '[ -s "$work/display" ]' || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-wait_for 'xdotool getmouselocation >/dev/null 2>&1' || fail "Xvfb did not start"
+start_display
 
 "$qrd" filter-builder PEOPLE.DBF --order NAMES.NTX --order NUMS.NTX \
   >"$work/program.out" 2>"$work/program.err" &
