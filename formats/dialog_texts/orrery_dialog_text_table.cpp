@@ -39,9 +39,11 @@ std::optional<std::string> OrreryDialogTextTable::Find(int number) {
   try {
     table_.Seek(std::to_string(number));
     // Seek leaves the cursor on some record even when the number is
-    // missing (or on none, in an empty table, whose fields read as 0); only
-    // a record with the number itself counts.
-    if (table_.FieldByName(kNumberField).AsInteger() != number) return std::nullopt;
+    // missing, or past the last one, where the fields read as 0: only a
+    // record with the number itself counts.
+    if (table_.Eof() || table_.FieldByName(kNumberField).AsInteger() != number) {
+      return std::nullopt;
+    }
     return table_.FieldByName(kTextField).AsString();
   } catch (const orrery::EOrreryError&) {
     return std::nullopt;
