@@ -181,16 +181,16 @@ void FlushSlot(BlockCache* cache, CacheSlot& slot, int handle, int& failure) {
   }
 }
 
-// Writes every changed block that lies beyond the file on disk, in file
-// order. False with errno set on the first failure (the others are tried).
+// Writes every changed block that lies beyond the file on disk or is marked
+// new, in file order. False with errno set on the first failure (the others are tried).
 bool WriteNewBlocks(BlockCache* cache, int handle) {
   int16_t order[kCacheSlots];
   int count = 0;
   const int64_t diskSize = cache->diskSize;
   for (int i = 0; i < cache->slotsInUse; ++i) {
     const CacheSlot& slot = cache->slots[i];
-    if (slot.offset >= 0 && slot.dirty != 0 && slot.offset >= diskSize &&
-        slot.offset <= cache->fileSize) {
+    if (slot.offset >= 0 && slot.dirty != 0 &&
+        (slot.offset >= diskSize || slot.dirty == kDirtyNew) && slot.offset <= cache->fileSize) {
       order[count++] = static_cast<int16_t>(i);
     }
   }
@@ -251,7 +251,7 @@ int LookupBlock(FileObject* file, int64_t blockOffset, bool forWriting) {
     found = FindSlot(cache, blockOffset);
   }
   if (found >= 0) {
-    if (forWriting) cache->slots[found].dirty = 1;
+    if (forWriting && cache->slots[found].dirty == 0) cache->slots[found].dirty = 1;
     file->lastSlot = found;
     return found;
   }
@@ -269,7 +269,7 @@ int LookupBlock(FileObject* file, int64_t blockOffset, bool forWriting) {
       // A changed block already in the file may point at new blocks: they
       // reach the file before it does.
       if (cache->writeOrder == kWriteNewBlocksFirst && victim.offset < cache->diskSize &&
-          !WriteNewBlocks(cache, handle)) {
+          victim.dirty != kDirtyNew && !WriteNewBlocks(cache, handle)) {
         RaiseSystemError(errno);
         return -1;
       }
@@ -316,6 +316,7 @@ BlockCache* NewBlockCache(int64_t fileSize) {
   cache->blockSize = kBlockSize;
   cache->fileSize = fileSize;
   cache->loads = 0;
+  cache->flushes = 0;
   cache->writeOrder = kWriteInSlotOrder;
   cache->diskSize = fileSize;
   return cache;
@@ -369,6 +370,13 @@ int64_t CachedWrite(FileObject* file, const void* buffer, uint32_t count) {
   return done;
 }
 
+bool CachedMarkNew(FileObject* file, int64_t blockOffset) {
+  const int slot = LookupBlock(file, blockOffset, true);
+  if (slot < 0) return false;
+  file->cache->slots[slot].dirty = kDirtyNew;
+  return true;
+}
+
 bool CachedTruncate(FileObject* file) {
   BlockCache* cache = file->cache;
   cache->fileSize = file->position;
@@ -410,6 +418,7 @@ bool FlushBlockCache(BlockCache* cache, int handle, bool discard) {
   }
   if (discard) EmptyAllSlots(cache);
   if (failure != 0) return RaiseSystemError(failure);
+  ++cache->flushes;
   return true;
 }
 

@@ -28,6 +28,11 @@ int64_t CachedRead(FileObject* file, void* buffer, uint32_t count);
 // as needed. Returns count, or -1 after raising an error.
 int64_t CachedWrite(FileObject* file, const void* buffer, uint32_t count);
 
+// Marks the block at blockOffset (cached, loaded when needed) as changed
+// and to be written with the blocks new to the file. False after raising an
+// error.
+bool CachedMarkNew(FileObject* file, int64_t blockOffset);
+
 // Cuts the file at the object's position: the cache's file size becomes the
 // position, changed blocks are written, every block is dropped and the file
 // itself is cut. False after raising an error.

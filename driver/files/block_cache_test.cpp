@@ -222,6 +222,34 @@ TEST_F(BlockCacheTest, TreeFilesWriteNewBlocksFirstAndTheFirstBlockLast) {
   EXPECT_EQ(ReadBytes("t.ntx"), expected);
 }
 
+TEST_F(BlockCacheTest, ABlockUsedAgainGoesWithTheNewBlocks) {
+  WriteBytes("t.ntx", Pattern(4 * kB));
+  FileObject* file = Open(PathOf("t.ntx").c_str(), kExclusive, nullptr, 0);
+  ASSERT_NE(file, nullptr);
+  SetWriteOrder(file, kWriteNewBlocksFirst);
+  const uint64_t flushes = FlushCount(file);
+  WriteRecorder recorder;
+  for (int64_t block : {1, 3, 4}) {
+    Seek(file, block * kB, 0);
+    ASSERT_EQ(Write(file, "page", 4), 4);
+  }
+  ASSERT_TRUE(MarkNewBlock(file, 3 * kB + 7));
+  Seek(file, 3 * kB, 0);
+  ASSERT_EQ(Write(file, "again", 5), 5) << "a later change keeps the mark";
+  EXPECT_TRUE(Flush(file, false));
+  EXPECT_EQ(recorder.offsets(), (std::vector<int64_t>{3 * kB, 4 * kB, 1 * kB}));
+  EXPECT_EQ(FlushCount(file), flushes + 1);
+  // Once written, the block is an ordinary one again.
+  for (int64_t block : {3, 2}) {
+    Seek(file, block * kB, 0);
+    ASSERT_EQ(Write(file, "x", 1), 1);
+  }
+  EXPECT_TRUE(Flush(file, false));
+  EXPECT_EQ(recorder.offsets(), (std::vector<int64_t>{3 * kB, 4 * kB, 1 * kB, 2 * kB, 3 * kB}));
+  EXPECT_EQ(FlushCount(file), flushes + 2);
+  EXPECT_EQ(Close(file), 0);
+}
+
 TEST_F(BlockCacheTest, TablesKeepWritingInSlotOrder) {
   WriteBytes("t.dbf", Pattern(4 * kB));
   FileObject* file = Open(PathOf("t.dbf").c_str(), kExclusive, nullptr, 0);

@@ -226,6 +226,14 @@ void SetWriteOrder(FileObject* file, WriteOrder order) {
   if (file != nullptr && file->cache != nullptr) file->cache->writeOrder = order;
 }
 
+bool MarkNewBlock(FileObject* file, int64_t offset) {
+  if (file == nullptr) return RaiseSystemError(EBADF);
+  if (!IsCached(file)) return true;
+  return CachedMarkNew(file, offset - offset % kBlockSize);
+}
+
+uint64_t FlushCount(const FileObject* file) { return file->cache->flushes; }
+
 bool Flush(FileObject* file, bool discard) {
   if (file == nullptr) return RaiseSystemError(EBADF);
   bool flushed = FlushBlockCache(file->cache, WriteHandleFor(file), discard);

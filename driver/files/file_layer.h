@@ -73,6 +73,17 @@ enum WriteOrder : int {
 // Sets the write order of the file's cache (shared by all its objects).
 void SetWriteOrder(FileObject* file, WriteOrder order);
 
+// For a file that writes new blocks first: the block at offset, rewritten
+// whole after it had left the tree, goes with the new blocks, before the
+// blocks that will point at it. Nothing to do for an object without cache.
+// False after raising an error.
+bool MarkNewBlock(FileObject* file, int64_t offset);
+
+// How many flushes of the file's cache have written every changed block: a
+// change made before the count rose is in the file. Objects without cache
+// write at once, and count their flushes alike.
+uint64_t FlushCount(const FileObject* file);
+
 // Writes back the object's changed blocks; with discard also empties the cache.
 bool Flush(FileObject* file, bool discard);
 

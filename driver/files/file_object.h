@@ -12,9 +12,14 @@ namespace qrd::files {
 
 constexpr int kGivenNameCapacity = 256;
 
+// A changed block that a cache writing new blocks first treats as new: a
+// page used again after it had left the tree.
+constexpr uint32_t kDirtyNew = 2;
+
 // One slot of a block cache. An empty slot has offset -1 and no buffer.
 struct CacheSlot {
   uint32_t dirty;     // nonzero: the buffer holds changes not yet in the file
+                      // (kDirtyNew: and goes with the new blocks)
   uint64_t loadOrder;  // the cache's load count when the block was loaded
   int64_t offset;     // file offset of the block, a multiple of kBlockSize
   uint8_t* buffer;    // kBlockSize + 10 bytes of engine memory
@@ -33,6 +38,8 @@ struct BlockCache {
 
   // How changed blocks go back to the file (a WriteOrder of file_layer.h).
   int32_t writeOrder;
+  // Flushes that wrote every changed block.
+  uint64_t flushes;
   // How far the file on disk reaches as far as this cache knows: its size
   // when the cache was made, raised by every block written, lowered by
   // truncation. Changed blocks from here on are new to the file.

@@ -16,6 +16,7 @@
 #include "driver/ntx/build_tree_writer.h"
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/key_maintenance.h"
+#include "driver/ntx/ntx_io.h"
 #include "driver/frame/error_codes.h"
 #include "driver/ntx/sort_keys.h"
 
@@ -284,6 +285,7 @@ bool BuildOrder(WORKAREA* wa, dbf::TableState& table, OrderState& order,
   SetHeaderRoot(order.header, writer.Root());
   SetHeaderFreePage(order.header, 0);
   order.endOfFile = 0;
+  ForgetSparePages(order);
   if (!WriteHeaderPage(order)) return false;
   if (!writer.HasHeldBack()) return true;
   if (KeyAdd(order, writer.HeldBackKey(), writer.HeldBackRecno(), false) < 0) return false;

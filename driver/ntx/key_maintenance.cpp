@@ -81,6 +81,7 @@ bool GrowNewRoot(OrderState& order, const Item& promoted) {
 
 // Inserts item at position of the top page, splitting full pages upward.
 bool InsertIntoPage(OrderState& order, Item item, int position) {
+  uint32_t leftBehind[kMaxTreeDepth];  // pages the splits took out of the tree
   for (int level = 0; level < kMaxTreeDepth; ++level) {
     PageBuffer* top = order.stack;
     uint8_t* page = top->page;
@@ -90,7 +91,12 @@ bool InsertIntoPage(OrderState& order, Item item, int position) {
     if (count < g.maxItems) {
       if (!PlaceItem(order, page, position, item)) return false;
       top->modified = 1;
-      return WritePage(order, *top);
+      if (!WritePage(order, *top)) return false;
+      // This page's write takes the split pages out of the tree; once it is
+      // in the file they can serve as new pages. (Pages left behind by a
+      // new root wait for the header and are not used again.)
+      KeepSparePages(order, leftBehind, level);
+      return true;
     }
     // A full page: the middle of the max + 1 keys moves up.
     Item promoted;
@@ -127,6 +133,7 @@ bool InsertIntoPage(OrderState& order, Item item, int position) {
     const uint32_t oldOffset = top->offset;
     const uint32_t upperOffset = TakeNewPageOffset(order);
     if (upperOffset == 0) return RaiseError(kErrOrderSplitRead);
+    leftBehind[level] = oldOffset;
     top->offset = upperOffset;
     top->modified = 1;
     if (!WritePage(order, *top)) return false;

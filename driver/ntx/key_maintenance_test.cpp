@@ -330,6 +330,18 @@ TEST_F(KeyMaintenance, KillAtAnyWriteLeavesASoundTreeOfTheKeysAddedBefore) {
   };
   const int writes = run(-1);
   ASSERT_GT(writes, kAdded);
+  {
+    // Pages the splits left behind served again as new pages: the file
+    // holds little more than the tree (and the roots it outgrew).
+    ASSERT_EQ(AddOrder(wa_, path), 1);
+    OrderState& order = *CurrentOrder(*dbf::StateOf(wa_));
+    const TreeReport report = CheckTree(order);
+    ASSERT_TRUE(report.ok) << report.problem;
+    EXPECT_EQ(report.entries.size(), static_cast<size_t>(kBefore + kAdded));
+    EXPECT_LE(files::Size(order.file),
+              static_cast<int64_t>((1 + report.pages + report.depth + 2) * kPageSize));
+    ASSERT_EQ(dbfOrderListClear(wa_), 1);
+  }
   for (int allowed = 0; allowed < writes; ++allowed) {
     SCOPED_TRACE("killed at write " + std::to_string(allowed + 1) + " of " +
                  std::to_string(writes));

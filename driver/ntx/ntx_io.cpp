@@ -34,7 +34,14 @@ bool WritePage(OrderState& order, PageBuffer& buffer) {
 }
 
 bool WritePageImage(OrderState& order, uint32_t offset, const uint8_t* page) {
-  return WriteAt(order, offset, page, kPageSize);
+  if (!WriteAt(order, offset, page, kPageSize)) return false;
+  // A spare page written for the first time is new to the tree.
+  for (int i = 0; i < order.reusedCount; ++i) {
+    if (order.reused[i] != offset) continue;
+    order.reused[i] = order.reused[--order.reusedCount];
+    return files::MarkNewBlock(order.file, offset);
+  }
+  return true;
 }
 
 int ReadHeaderBytes(OrderState& order, uint8_t* out) {
@@ -48,6 +55,14 @@ bool WriteHeaderImage(OrderState& order) {
 }
 
 uint32_t TakeNewPageOffset(OrderState& order) {
+  const uint64_t flushes = files::FlushCount(order.file);
+  for (int i = 0; i < order.spareCount; ++i) {
+    if (order.spare[i].flushSeen >= flushes || order.reusedCount > kMaxTreeDepth) continue;
+    const uint32_t offset = order.spare[i].offset;
+    order.spare[i] = order.spare[--order.spareCount];
+    order.reused[order.reusedCount++] = offset;
+    return offset;
+  }
   if (order.endOfFile == 0) {
     int64_t size = files::Size(order.file);
     if (size < kPageSize) size = kPageSize;
@@ -59,6 +74,18 @@ uint32_t TakeNewPageOffset(OrderState& order) {
   uint32_t offset = order.endOfFile;
   order.endOfFile += kPageSize;
   return offset;
+}
+
+void KeepSparePages(OrderState& order, const uint32_t* offsets, int count) {
+  const uint64_t flushes = files::FlushCount(order.file);
+  for (int i = 0; i < count && order.spareCount < kSparePages; ++i) {
+    order.spare[order.spareCount++] = SparePage{offsets[i], flushes};
+  }
+}
+
+void ForgetSparePages(OrderState& order) {
+  order.spareCount = 0;
+  order.reusedCount = 0;
 }
 
 }  // namespace qrd::ntx

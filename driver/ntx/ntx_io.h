@@ -28,9 +28,18 @@ int ReadHeaderBytes(OrderState& order, uint8_t* out);
 // Writes the order's header copy at offset 0; false after raising 2500.
 bool WriteHeaderImage(OrderState& order);
 
-// The offset for a new page: the cached end of file (taken from the file
-// size, rounded up to whole pages, when not known), then advanced by one
-// page. Returns 0 when the file is too large for 32-bit page offsets.
+// The offset for a new page: a spare page that nothing in the file points
+// at any more, else the cached end of file (taken from the file size,
+// rounded up to whole pages, when not known), then advanced by one page.
+// Returns 0 when the file is too large for 32-bit page offsets. A spare
+// page, once written, goes to the file with the new pages.
 uint32_t TakeNewPageOffset(OrderState& order);
+
+// Keeps pages that a change took out of the tree for use as new pages once
+// the file has been flushed (pages beyond kSparePages stay unused).
+void KeepSparePages(OrderState& order, const uint32_t* offsets, int count);
+
+// Forgets the spare pages (the tree was written anew).
+void ForgetSparePages(OrderState& order);
 
 }  // namespace qrd::ntx

@@ -22,6 +22,8 @@ constexpr uint64_t kOrderLockOffset = 1000000000;
 // Deeper than any tree that fits in a 4 GB file: a chain of pages this long
 // can only come from a corrupt file.
 constexpr int kMaxTreeDepth = 64;
+// Pages left behind by splits that an order keeps for use again.
+constexpr int kSparePages = 64;
 
 // One page in memory: on the page stack (from the root down to the current
 // page) or in the order's cache of released pages.
@@ -32,6 +34,14 @@ struct PageBuffer {
   uint32_t offset = 0;           // file offset of the page
   int16_t position = 0;          // current position in the page
   uint8_t page[kPageSize] = {};
+};
+
+// A page a split left behind, with the order file's flush count after the
+// split: once the file has been flushed since, nothing in the file points
+// at the page any more.
+struct SparePage {
+  uint32_t offset = 0;
+  uint64_t flushSeen = 0;
 };
 
 struct OrderState {
@@ -52,6 +62,12 @@ struct OrderState {
   char keyType = 'C';
   uint16_t versionSeen = 0;
   uint32_t endOfFile = 0;   // where the next new page goes; 0 = take the file size
+  // Pages left behind by splits, used again for new pages once free; and
+  // the spare pages taken but not yet written.
+  SparePage spare[kSparePages] = {};
+  int spareCount = 0;
+  uint32_t reused[kMaxTreeDepth + 1] = {};
+  int reusedCount = 0;
   uint32_t keyNumber = 0;   // cached key number, 0 = not known
   void* scope = nullptr;    // scope data: owned by the query layer
   void* sortedList = nullptr;  // the query's few records in key order: owned by the query layer
