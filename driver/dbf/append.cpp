@@ -46,7 +46,8 @@ bool TakeHeaderLock(WORKAREA* wa, TableState& state, uint16_t mode) {
 // The number of the new record, locked on a shared table; 0 when the lock is
 // refused in a quiet mode.
 uint32_t ClaimNewRecord(WORKAREA* wa, TableState& state, uint16_t mode) {
-  state.cachedCount = -1;
+  // Only a shared table can grow behind this process's back.
+  if (state.shared) state.cachedCount = -1;
   uint32_t recno = RecordCount(state) + 1;
   if (!state.shared) return recno;
   for (;;) {
@@ -131,7 +132,10 @@ uint16_t Append(WORKAREA* wa, TableState& state, uint16_t mode) {
   if (keep && QueryBitmapActive(state)) RefreshQueryBit(wa, state);
   state.hot = false;
   state.modified = true;
-  state.headerOwed = true;
+  // Others read a shared table's count at once; an exclusive table's count
+  // waits for the commit.
+  state.headerOwed = state.shared;
+  state.countUnwritten = !state.shared;
   std::memcpy(state.lastRead, state.record, state.recordLength);
 
   if (state.shared && !FlushTable(wa, state)) {

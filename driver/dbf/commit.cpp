@@ -5,6 +5,7 @@
 #include "driver/dbf/record_access.h"
 #include "driver/dbf/table_hooks.h"
 #include "driver/dbf/table_io.h"
+#include "driver/files/write_behind.h"
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
 
@@ -19,7 +20,10 @@ bool WriteOwedHeader(WORKAREA* wa, TableState& state) {
   StampHeaderDate(state.header, wa->task);
   while (!LockHeader(wa, state)) RaiseError(kErrLockWait);
   bool written = WriteHeaderImage(state);
-  if (written) state.headerOwed = false;
+  if (written) {
+    state.headerOwed = false;
+    state.countUnwritten = false;
+  }
   bool released = UnlockHeader(state);
   return written && released;
 }
@@ -40,6 +44,13 @@ bool FlushTable(WORKAREA* wa, TableState& state) {
   state.hot = false;
   state.headerOwed = false;
   return true;
+}
+
+bool CommitTable(WORKAREA* wa, TableState& state) {
+  if (state.file == nullptr) return true;
+  if ((state.headerOwed || state.hot) && !FlushTable(wa, state)) return false;
+  if (state.countUnwritten && !state.readOnly && !WriteOwedHeader(wa, state)) return false;
+  return files::HandOverGathered(state.file);
 }
 
 bool CommitPending(WORKAREA* wa, TableState& state) {

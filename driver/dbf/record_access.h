@@ -21,6 +21,10 @@ bool WriteRecord(WORKAREA* wa, TableState& state, uint32_t recno);
 bool FlushOwedHeader(WORKAREA* wa, TableState& state);
 // Header (when owed) then the hot record buffer.
 bool FlushTable(WORKAREA* wa, TableState& state);
+// The commit (dbfFlush): the flush above, the record count an exclusive
+// table's appends left unwritten, and the writes the file layer gathered,
+// so that the table in the file is whole for other processes.
+bool CommitTable(WORKAREA* wa, TableState& state);
 // Mark the buffer changed (the export dbfGoHot without its preparation).
 bool GoHot(WORKAREA* wa, TableState& state);
 // Without a password an encrypted table takes no change: a write would put

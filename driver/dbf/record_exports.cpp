@@ -27,8 +27,7 @@ QRD_EXPORT uint16_t QRD_CALL dbfGoCold(WORKAREA* wa) {
 QRD_EXPORT uint16_t QRD_CALL dbfFlush(WORKAREA* wa) {
   TableState* state = StateOf(wa);
   if (state == nullptr || state->file == nullptr) return 1;
-  if (!state->headerOwed && !state->hot) return 1;
-  return FlushTable(wa, *state) ? 1 : 0;
+  return CommitTable(wa, *state) ? 1 : 0;
 }
 
 QRD_EXPORT uint16_t QRD_CALL dbfPutRec(WORKAREA* wa, const uint8_t* image) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/files/system_file.h"
 #include "driver/frame/little_endian.h"
 #include "driver/dbf/table_test_support.h"
 #include "driver/frame/errors.h"
@@ -87,6 +88,64 @@ TEST_F(Records, AppendedRecordsSurviveReopeningWithHeaderCountAndEndMarker) {
     dbfRecno(wa_, &recno);
     EXPECT_EQ(recno.data.i32, static_cast<int32_t>(n));
   }
+  EXPECT_TRUE(engine_.errors().empty());
+}
+
+TEST_F(Records, AnExclusiveTableWritesItsCountAtCommitAndAtClose) {
+  Fill(3);
+  EXPECT_EQ(GetLe32(&ReadFileBytes(path_)[4]), 0u) << "no count written per append";
+  ASSERT_EQ(dbfFlush(wa_), 1);
+  std::vector<uint8_t> bytes = ReadFileBytes(path_);
+  ASSERT_EQ(bytes.size(), kHeaderLength + 3u * kRecordLength + 1) << "the commit writes it all";
+  EXPECT_EQ(GetLe32(&bytes[4]), 3u);
+  EXPECT_EQ(bytes[kHeaderLength + 2 * kRecordLength + 1], 'R');
+  EXPECT_EQ(bytes.back(), 0x1A);
+
+  Fill(2);
+  EXPECT_EQ(Count(), 5u);
+  Reopen();
+  bytes = ReadFileBytes(path_);
+  EXPECT_EQ(GetLe32(&bytes[4]), 5u);
+  EXPECT_EQ(bytes.size(), kHeaderLength + 5u * kRecordLength + 1);
+  EXPECT_EQ(Count(), 5u);
+  EXPECT_TRUE(engine_.errors().empty());
+}
+
+TEST_F(Records, AKilledAppenderLeavesTheRecordsThatReachedTheFile) {
+  // The process dies after its second write of records: nothing later (no
+  // count, no further records) reaches the file.
+  static int systemWrites = 0;
+  systemWrites = 0;
+  qrd::files::SetWriteGate([](int, int64_t, uint64_t) { return ++systemWrites <= 2; });
+  const int appended = 20000;
+  auto body = [](int n) {
+    std::string text = "R" + std::to_string(n);
+    text.resize(6, ' ');
+    const std::string num = std::to_string(n % 10000);
+    return text + std::string(4 - num.size(), ' ') + num;
+  };
+  for (int n = 1; n <= appended; ++n) AppendRecord(wa_, body(n));
+  dbfClose(wa_);
+  wa_ = nullptr;
+  qrd::files::SetWriteGate(nullptr);
+  ASSERT_GT(systemWrites, 2);
+
+  const std::vector<uint8_t> bytes = ReadFileBytes(path_);
+  EXPECT_EQ(GetLe32(&bytes[4]), 0u) << "the count was never written";
+  const uint32_t onDisk = static_cast<uint32_t>((bytes.size() - kHeaderLength) / kRecordLength);
+  ASSERT_GT(onDisk, 0u);
+  ASSERT_LT(onDisk, static_cast<uint32_t>(appended));
+  Reopen();
+  EXPECT_EQ(Count(), onDisk);
+  for (uint32_t n = 1; n <= onDisk; ++n) {
+    ASSERT_EQ(dbfGo(wa_, n), 1);
+    ASSERT_EQ(CurrentRecord(wa_), " " + body(static_cast<int>(n))) << n;
+  }
+  // The next writer goes on after the last whole record.
+  AppendRecord(wa_, body(onDisk + 1));
+  Reopen();
+  EXPECT_EQ(Count(), onDisk + 1);
+  EXPECT_EQ(GetLe32(&ReadFileBytes(path_)[4]), onDisk + 1);
   EXPECT_TRUE(engine_.errors().empty());
 }
 

@@ -32,7 +32,8 @@ QRD_EXPORT uint16_t QRD_CALL dbfClose(WORKAREA* wa) {
     StampHeaderDate(state->header, wa->task);
     if (!state->readOnly && state->modified && result && !WriteHeaderImage(*state)) result = false;
     if (headerLocked && !UnlockHeader(*state)) result = false;
-    qrd::files::Close(state->file);
+    // Writes still gathered go to the file now; a failure there is the close's.
+    if (qrd::files::Close(state->file) != 0) result = false;
     state->file = nullptr;
   }
   DiscardTableState(wa);

@@ -13,6 +13,7 @@
 #include "driver/dbf/table_io.h"
 #include "driver/dbf/table_memory.h"
 #include "driver/files/file_layer.h"
+#include "driver/files/write_behind.h"
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
@@ -144,6 +145,9 @@ QRD_EXPORT uint16_t QRD_CALL dbfCreate(WORKAREA* wa) {
   std::memcpy(state->header, header, kHeaderImageSize);
   qrd::Release(header);
   if (!written) return Abandon(wa, 0, nullptr);
+  // Nobody else opens the new file while this table holds it: its appends
+  // reach the system in large pieces, at the latest when the table commits.
+  qrd::files::GatherWrites(state->file);
 
   DeleteLongNameFile(*state);
   if (memo && !CreateMemoFile(wa, *state)) return Abandon(wa, 0, nullptr);

@@ -94,6 +94,10 @@ struct TableState {
   bool readOnly = false;
   bool shared = false;
   bool modified = false;
+  // Records were appended to an exclusive table since its header count was
+  // last written: written at the next commit (dbfFlush) or close, not after
+  // every append as on a shared table, where others read the count.
+  bool countUnwritten = false;
   bool oem = false;  // text of this table is in the OEM character set
   // Filter, locate and query state: owned by the query layer.
   void* filter = nullptr;

@@ -1,5 +1,6 @@
 #include "driver/files/file_layer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -8,6 +9,7 @@
 #include "driver/files/block_cache.h"
 #include "driver/files/file_object.h"
 #include "driver/files/open_files.h"
+#include "driver/files/write_behind.h"
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/records.h"
@@ -186,6 +188,7 @@ int64_t Read(FileObject* file, void* buffer, uint32_t count) {
   if (file == nullptr) return SystemFailure(EBADF);
   if (count == 0) return 0;
   if (IsCached(file)) return CachedRead(file, buffer, count);
+  if (!HandOverGathered(file, file->position, count)) return -1;
   int64_t got = ReadAt(file->handle, buffer, count, file->position);
   if (got < 0) return SystemFailure(errno);
   file->position += got;
@@ -200,6 +203,7 @@ int64_t Write(FileObject* file, const void* buffer, uint32_t count, bool truncat
   if (count == 0) {
     if (!truncate) return 0;
     if (IsCached(file)) return CachedTruncate(file) ? 0 : -1;
+    if (!HandOverGathered(file)) return -1;
     if (!TruncateHandle(file->handle, file->position)) return SystemFailure(errno);
     return 0;
   }
@@ -207,6 +211,11 @@ int64_t Write(FileObject* file, const void* buffer, uint32_t count, bool truncat
     return SystemFailure(EFBIG);
   }
   if (IsCached(file)) return CachedWrite(file, buffer, count);
+  if (GathersWrites(file)) {
+    if (GatherWrite(file, buffer, count)) return count;
+    if (!HandOverGathered(file)) return -1;
+    if (GatherWrite(file, buffer, count)) return count;
+  }
   if (WriteAt(file->handle, buffer, count, file->position) < 0) {
     return SystemFailure(errno);
   }
@@ -219,7 +228,7 @@ int64_t Size(FileObject* file) {
   if (IsCached(file)) return file->cache->fileSize;
   int64_t size = SizeOfHandle(file->handle);
   if (size < 0) return SystemFailure(errno);
-  return size;
+  return std::max(size, GatheredEnd(file));
 }
 
 void SetWriteOrder(FileObject* file, WriteOrder order) {
@@ -236,6 +245,7 @@ uint64_t FlushCount(const FileObject* file) { return file->cache->flushes; }
 
 bool Flush(FileObject* file, bool discard) {
   if (file == nullptr) return RaiseSystemError(EBADF);
+  if (!HandOverGathered(file)) return false;
   bool flushed = FlushBlockCache(file->cache, WriteHandleFor(file), discard);
   if (discard) file->lastSlot = -1;
   return flushed;
@@ -264,6 +274,8 @@ int Close(FileObject* file) {
       !FlushBlockCache(file->cache, file->handle, false)) {
     result = -1;
   }
+  if (!HandOverGathered(file)) result = -1;
+  StopGathering(file);
   RemoveOpenFile(file);
   if (CloseHandle(file->handle) != 0) {
     RaiseSystemError(errno);

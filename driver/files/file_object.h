@@ -10,6 +10,8 @@
 
 namespace qrd::files {
 
+struct WriteBehind;
+
 constexpr int kGivenNameCapacity = 256;
 
 // A changed block that a cache writing new blocks first treats as new: a
@@ -71,6 +73,7 @@ struct FileObject {
   BlockCache* cache;
   int32_t lastSlot;
   FileIdentity identity;
+  WriteBehind* writeBehind;  // gathered writes (write_behind.h), or null
 };
 
 }  // namespace qrd::files

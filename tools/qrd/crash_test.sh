@@ -2,14 +2,16 @@
 # Kills qrd with SIGKILL at chosen file writes (strace injects the signal at
 # the Nth pwrite64, the only call the driver writes files with) while it
 # packs, appends to an indexed table with memos, imports a text file into
-# it, builds an index, encrypts and decrypts, and checks after every kill
-# that
+# it, builds an index, encrypts and decrypts, copies into a new table, and
+# checks after every kill that
 #   - the table opens,
 #   - every record committed before the command is there exactly once, with
 #     its memo, and the interrupted command's own record at most once (for
 #     the import: the records of the first lines of the text, in full),
 #   - after the next writer opened the table, every index listed for the
-#     table passes 'qrd check'.
+#     table passes 'qrd check',
+#   - a table made by the copy counts exactly the records it holds, and
+#     they are the first records of the source.
 # Usage: crash_test.sh PATH_TO_QRD. Exit 77 (skipped) without strace.
 # Each command is killed at 40 write counts spread over its writes; with
 # QRD_CRASH_EVERY_WRITE=1 at every one of them.
@@ -193,6 +195,39 @@ cp -r "$seed" "$work/encrypted"
 "$qrd" encrypt "$work/encrypted/T.DBF" "$password" >/dev/null || exit 1
 seed="$work/encrypted"
 crash decrypt "$work/seed.rows" "" "--password $password" -- decrypt DIR/T.DBF "$password"
+
+# check_copy DIR EXPECTED: a table made by the interrupted copy opens (unless
+# the kill came before its header was written), counts exactly the records
+# it shows, and those are the first records of the source, each whole.
+check_copy() {
+  local dir=$1 expected=$2
+  local size
+  size=$(stat -c %s "$dir/N.DBF" 2>/dev/null || echo 0)
+  [ "$size" -ge 65 ] || return 0
+  if ! "$qrd" info "$dir/N.DBF" >"$dir/info.out" 2>"$dir/info.err"; then
+    fail "$label: the new table does not open: $(cat "$dir/info.err")"
+    return
+  fi
+  "$qrd" dump "$dir/N.DBF" >"$dir/rows" 2>"$dir/dump.err"
+  local count rows
+  count=$(awk '$1 == "records:" { print $2 }' "$dir/info.out")
+  rows=$(wc -l <"$dir/rows")
+  [ "$count" = "$rows" ] || fail "$label: the new table counts $count records and shows $rows"
+  head -n "$rows" "$expected" | cmp -s - "$dir/rows" ||
+    fail "$label: the new table's records are not the source's first $rows"
+}
+
+# Copying 6,000 records into a new table, whose appends gather in memory and
+# reach the file in a few large writes (records before the count).
+copyseed="$work/copyseed"
+mkdir "$copyseed"
+"$qrd" create "$copyseed/S.DBF" NAME:C:30 >/dev/null || exit 1
+for i in $(seq 1 6000); do printf '"Copied record %05d"\r\n' "$i"; done >"$work/copy.txt"
+"$qrd" import "$copyseed/S.DBF" "$work/copy.txt" >/dev/null || exit 1
+"$qrd" dump "$copyseed/S.DBF" >"$work/copy.rows" || exit 1
+seed="$copyseed"
+checker=check_copy
+crash copy "$work/copy.rows" "" "" -- copy DIR/S.DBF DIR/N.DBF --create
 
 echo "$runs interrupted runs checked, $failures failures"
 [ "$failures" -eq 0 ]
