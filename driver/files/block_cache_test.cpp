@@ -250,6 +250,30 @@ TEST_F(BlockCacheTest, ABlockUsedAgainGoesWithTheNewBlocks) {
   EXPECT_EQ(Close(file), 0);
 }
 
+// Records written one after another within one second: every block leaves
+// the cache once, the first loaded first, never the block just loaded.
+TEST_F(BlockCacheTest, ALongWriteWritesEachBlockOnce) {
+  FileObject* file = Open(PathOf("rows.dbf").c_str(), kCreate, nullptr, 0);
+  ASSERT_NE(file, nullptr);
+  Close(file);
+  file = Open(PathOf("rows.dbf").c_str(), kExclusive, nullptr, 0);
+  ASSERT_NE(file, nullptr);
+  const std::string record = Pattern(70);
+  const int records = 800 * kB / 70;
+  std::vector<int64_t> offsets;
+  {
+    WriteRecorder recorder;
+    for (int i = 0; i < records; ++i) ASSERT_EQ(Write(file, record.data(), 70), 70);
+    offsets = recorder.offsets();
+  }
+  ASSERT_FALSE(offsets.empty());
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    ASSERT_EQ(offsets[i], static_cast<int64_t>(i) * kB) << "write " << i;
+  }
+  EXPECT_EQ(Close(file), 0);
+  EXPECT_EQ(DiskSize("rows.dbf"), static_cast<uintmax_t>(records) * 70);
+}
+
 TEST_F(BlockCacheTest, TablesKeepWritingInSlotOrder) {
   WriteBytes("t.dbf", Pattern(4 * kB));
   FileObject* file = Open(PathOf("t.dbf").c_str(), kExclusive, nullptr, 0);
