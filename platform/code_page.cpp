@@ -116,9 +116,15 @@ const Tables& TheTables() {
   return tables;
 }
 
+void MapInPlace(char* text, size_t length, const ByteTable& table) {
+  for (size_t i = 0; i < length; ++i) {
+    text[i] = static_cast<char>(table[static_cast<unsigned char>(text[i])]);
+  }
+}
+
 std::string Map(std::string_view text, const ByteTable& table) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
+  MapInPlace(out.data(), out.size(), table);
   return out;
 }
 
@@ -177,6 +183,11 @@ std::string AnsiUpper(std::string_view ansi) { return Map(ansi, TheTables().ansi
 std::string AnsiLower(std::string_view ansi) { return Map(ansi, TheTables().ansiLower); }
 std::string OemUpper(std::string_view oem) { return Map(oem, TheTables().oemUpper); }
 std::string OemLower(std::string_view oem) { return Map(oem, TheTables().oemLower); }
+
+void AnsiUpperInPlace(char* text, size_t length) { MapInPlace(text, length, TheTables().ansiUpper); }
+void AnsiLowerInPlace(char* text, size_t length) { MapInPlace(text, length, TheTables().ansiLower); }
+void OemUpperInPlace(char* text, size_t length) { MapInPlace(text, length, TheTables().oemUpper); }
+void OemLowerInPlace(char* text, size_t length) { MapInPlace(text, length, TheTables().oemLower); }
 
 std::string AsciiUpper(std::string_view text) {
   std::string out(text);

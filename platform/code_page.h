@@ -4,6 +4,7 @@
 // UTF-8 conversions.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,13 @@ std::string AnsiLower(std::string_view ansi);
 // character is lost.
 std::string OemUpper(std::string_view oem);
 std::string OemLower(std::string_view oem);
+
+// The four conversions above in place, on length bytes at text, for callers
+// that keep the text in a buffer of their own.
+void AnsiUpperInPlace(char* text, size_t length);
+void AnsiLowerInPlace(char* text, size_t length);
+void OemUpperInPlace(char* text, size_t length);
+void OemLowerInPlace(char* text, size_t length);
 
 // Only the letters a-z / A-Z change; every other byte stays.
 std::string AsciiUpper(std::string_view text);

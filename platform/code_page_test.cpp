@@ -56,6 +56,24 @@ TEST(CodePageTest, ChangesCase) {
   EXPECT_EQ(AsciiLower("STRASSE \xC4"), "strasse \xC4");
 }
 
+TEST(CodePageTest, ChangesCaseInPlaceAsInACopy) {
+  std::string all(256, '\0');
+  for (int i = 0; i < 256; ++i) all[static_cast<size_t>(i)] = static_cast<char>(i);
+  const struct {
+    std::string (*copy)(std::string_view);
+    void (*inPlace)(char*, size_t);
+  } conversions[] = {{AnsiUpper, AnsiUpperInPlace},
+                     {AnsiLower, AnsiLowerInPlace},
+                     {OemUpper, OemUpperInPlace},
+                     {OemLower, OemLowerInPlace}};
+  for (const auto& c : conversions) {
+    std::string text = all;
+    c.inPlace(text.data(), text.size());
+    EXPECT_EQ(text, c.copy(all));
+  }
+  EXPECT_EQ(AnsiUpper("stra\xDF" "e \xE4"), "STRA\xDF" "E \xC4");
+}
+
 TEST(CodePageTest, ConvertsBetweenAnsiAndUtf8) {
   EXPECT_EQ(AnsiToUtf8("\xC4pfel \x80 \x84"), "Äpfel € „");
   EXPECT_EQ(Utf8ToAnsi("Äpfel € „"), "\xC4pfel \x80 \x84");

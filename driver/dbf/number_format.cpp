@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -158,6 +159,47 @@ int64_t ReadInteger(const char* text, size_t length) {
   return negative ? -magnitude : magnitude;
 }
 
+// Reads the common case of field text, blanks, an optional sign, digits and
+// at most one decimal point ("." or the separator), with at most 15 digits,
+// and no exponent, infinity or NaN after it. The digits make an exact
+// integer and the power of ten is exact, so their quotient is the correctly
+// rounded value that the general reading below also finds. False for all
+// other text.
+bool ReadPlainDecimal(const char* text, size_t length, char separator, double* value) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (separator != '.' && separator != ',') return false;
+  size_t i = 0;
+  while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i < length && text[i] == '+') ++i;
+  bool negative = false;
+  if (i < length && text[i] == '-') {
+    negative = true;
+    ++i;
+  }
+  uint64_t digits = 0;
+  int count = 0;
+  int decimals = 0;
+  bool point = false;
+  for (; i < length; ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (point) ++decimals;
+    } else if (!point && (c == '.' || c == separator)) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (count == 0) return false;
+  if (i < length && std::isalpha(static_cast<unsigned char>(text[i]))) return false;
+  const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+  *value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 template <typename Int>
 Int Clamp(int64_t value) {
   return static_cast<Int>(std::clamp<int64_t>(value, std::numeric_limits<Int>::min(),
@@ -220,6 +262,8 @@ int32_t ReadInt32(const char* text, size_t length) {
 }
 
 double ReadDouble(const char* text, size_t length, char decimalSeparator) {
+  double plain = 0.0;
+  if (ReadPlainDecimal(text, length, decimalSeparator, &plain)) return plain;
   std::string copy(text, strnlen(text, length));
   if (decimalSeparator != '.') {
     size_t at = copy.find(decimalSeparator);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -127,6 +129,55 @@ TEST(NumberFormat, RoundingMatchesTheExactDecimalExpansion) {
       for (double v : signs) {
         SCOPED_TRACE(testing::Message() << std::hexfloat << v << " decimals " << decimals);
         EXPECT_EQ(Number(v, 30, decimals), ExactReference(v, 30, decimals));
+      }
+    }
+  }
+}
+
+// The general reading of number text: the separator becomes the point,
+// blanks and a plus sign go, and the longest number at the front counts.
+double GeneralReading(const std::string& text, char separator) {
+  std::string copy = text.substr(0, text.find('\0'));
+  if (separator != '.') {
+    const size_t at = copy.find(separator);
+    if (at != std::string::npos) copy[at] = '.';
+  }
+  size_t start = copy.find_first_not_of(" \t");
+  if (start == std::string::npos) return 0.0;
+  if (copy[start] == '+') ++start;
+  double result = 0.0;
+  const auto [end, error] = std::from_chars(copy.data() + start, copy.data() + copy.size(), result);
+  (void)end;
+  return error == std::errc() ? result : 0.0;
+}
+
+// Field texts of every shape (blanks, signs, points and commas in any
+// number, long digit runs, exponents, letters, zero bytes) read as the
+// general reading reads them, bit for bit.
+TEST(ReadNumbers, EveryTextReadsAsTheGeneralReadingReadsIt) {
+  std::mt19937 random(4711);
+  const std::string pieces[] = {" ", "  ", "\t", "+", "-", ".", ",", "0", "1", "5", "9",
+                                "12", "000", "4503599627370497", "99999999", "e", "E3",
+                                "x", "inf", "nan", std::string(1, '\0'), "*"};
+  std::vector<std::string> texts = {"", " 12.50", "-0", "-0.0", "  3,25", "1.000,5", "1,2.3",
+                                    "0.1", "123456789012345", "1234567890123456", ".5", "5.",
+                                    "-.5", "+-3", "- 3", "12e3", "0x10", "1.7976931348623157"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const int parts = 1 + static_cast<int>(random() % 6);
+    for (int p = 0; p < parts; ++p) text += pieces[random() % std::size(pieces)];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    for (char separator : {'.', ','}) {
+      const double expected = GeneralReading(text, separator);
+      const double read = ReadDouble(text.data(), text.size(), separator);
+      SCOPED_TRACE(testing::Message() << "\"" << text << "\" separator " << separator);
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(read));
+      } else {
+        EXPECT_EQ(std::signbit(read), std::signbit(expected));
+        EXPECT_EQ(read, expected);
       }
     }
   }
