@@ -18,6 +18,7 @@ struct ReadAhead {
   uint32_t count;         // records in the run; 0: no run
   uint32_t capacity;      // records the buffer holds
   uint64_t lockRequests;  // the table's lock requests when the run was read
+  uint64_t writes;        // writes through the table's file when the run was read
   int64_t readAt;         // when the run was read, in milliseconds
   uint8_t bytes[1];       // capacity records
 };
@@ -42,14 +43,20 @@ ReadAhead* RunOf(TableState& state) {
   run->count = 0;
   run->capacity = capacity;
   run->lockRequests = 0;
+  run->writes = 0;
   run->readAt = 0;
   state.readAhead = run;
   return run;
 }
 
 bool Serves(const ReadAhead& run, const TableState& state, uint32_t recno) {
-  return run.count > 0 && recno >= run.first && recno - run.first < run.count &&
-         run.lockRequests == state.locks.lockRequests &&
+  if (run.count == 0 || recno < run.first || recno - run.first >= run.count ||
+      run.writes != files::WritesThrough(state.file)) {
+    return false;
+  }
+  // Nobody else writes a table held exclusively.
+  if (!state.shared) return true;
+  return run.lockRequests == state.locks.lockRequests &&
          NowMilliseconds() - run.readAt <= kReadAheadLifeMilliseconds;
 }
 
@@ -65,15 +72,18 @@ bool ReadRun(ReadAhead& run, TableState& state, uint32_t recno) {
   run.first = recno;
   run.count = static_cast<uint32_t>(got / state.recordLength);
   run.lockRequests = state.locks.lockRequests;
-  run.readAt = NowMilliseconds();
+  run.writes = files::WritesThrough(state.file);
+  run.readAt = state.shared ? NowMilliseconds() : 0;
   return true;
 }
 
 }  // namespace
 
 bool ReadAheadApplies(const TableState& state) {
-  return state.shared && state.readOnly && state.file != nullptr &&
-         files::Access(state.file) == files::kDirect;
+  if (state.file == nullptr) return false;
+  const files::AccessMode access = files::Access(state.file);
+  if (!state.shared) return access == files::kCachedExclusive;
+  return state.readOnly && access == files::kDirect;
 }
 
 bool ReadAheadRecord(TableState& state, uint32_t recno, uint8_t* image) {

@@ -1,12 +1,14 @@
-// Reading a shared read-only table in record order without a system call
-// per record. When a skip moves from record n to n + 1, the records from
-// n + 1 on are read from the file in one run, and the following skips to the
-// next record are served from that run while it is young and the table has
-// taken no lock since the run was read. Every other read (a record read
-// again, a jump by dbfGo, the first read after a lock, a record past the run)
-// goes to the file, so that what another process wrote shows as soon as the reader
-// looks at a record anew, and a record locked by the reader is always the one
-// in the file.
+// Reading a table in record order without a file-layer call per record.
+// When a skip moves from record n to n + 1, the records from n + 1 on are
+// read from the file in one run, and the following skips to the next record
+// are served from that run while nothing was written to the file through
+// this table since. On a shared read-only table, where other processes
+// write, the run also serves only while it is young and the table has taken
+// no lock since it was read. Every other read (a record read again, a jump
+// by dbfGo, the first read after a lock, a record past the run) goes to the
+// file, so that what another process wrote shows as soon as the reader
+// looks at a record anew, and a record locked by the reader is always the
+// one in the file.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +21,10 @@ namespace qrd::dbf {
 constexpr uint32_t kReadAheadBytes = 8192;
 constexpr int64_t kReadAheadLifeMilliseconds = 50;
 
-// Whether reads of the table may be served ahead: a shared table opened
-// read-only whose file goes straight to the system (a cached file is served by
-// the block cache already).
+// Whether reads of the table may be served ahead: a table held exclusively
+// (its file kept in the block cache), or a shared table opened read-only
+// whose file goes straight to the system. A shared table that writes, or
+// whose file the cache hint keeps in the block cache, reads as before.
 bool ReadAheadApplies(const TableState& state);
 
 // Reads record recno into image (record length bytes, stored form) through

@@ -149,6 +149,29 @@ TEST_F(Records, AKilledAppenderLeavesTheRecordsThatReachedTheFile) {
   EXPECT_TRUE(engine_.errors().empty());
 }
 
+TEST_F(Records, AWalkInRecordOrderReadsWhatTheTableWroteMeanwhile) {
+  Fill(5);
+  Reopen();  // exclusive: the records of a walk come in runs
+  ASSERT_EQ(dbfGo(wa_, 3), 1);
+  ASSERT_EQ(dbfDelete(wa_), 1);
+  ASSERT_EQ(dbfGoTop(wa_), 1);
+  uint16_t deleted = 0;
+  ASSERT_EQ(dbfSkip(wa_, 1), 1);
+  ASSERT_EQ(dbfDeleted(wa_, &deleted), 1);  // reads record 2, and 3 to 5 with it
+  EXPECT_EQ(CurrentRecord(wa_), " R2       2");
+  // Packing moves record 4 to 3 without reading through the walk.
+  ASSERT_EQ(dbfPack(wa_), 1);
+  ASSERT_EQ(dbfSkip(wa_, 1), 1);
+  ASSERT_EQ(dbfDeleted(wa_, &deleted), 1);
+  EXPECT_EQ(CurrentRecord(wa_), " R4       4");
+  ASSERT_EQ(dbfSkip(wa_, 1), 1);
+  ASSERT_EQ(dbfDeleted(wa_, &deleted), 1);
+  EXPECT_EQ(CurrentRecord(wa_), " R5       5");
+  ASSERT_EQ(dbfSkip(wa_, 1), 1);
+  EXPECT_EQ(Flag(dbfEof), 1);
+  EXPECT_TRUE(engine_.errors().empty());
+}
+
 TEST_F(Records, GoingPastTheEndReachesThePhantomRecord) {
   // Empty table: record 1 is the phantom record, with BOF and EOF.
   EXPECT_EQ(dbfGo(wa_, 1), 0);

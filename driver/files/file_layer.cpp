@@ -200,6 +200,7 @@ int64_t Write(FileObject* file, const void* buffer, uint32_t count, bool truncat
   // A read-only object writes nothing, not even into the cache, so that no
   // change is left waiting for a handle that cannot write it.
   if (!file->flags.write) return SystemFailure(EBADF);
+  ++file->writes;
   if (count == 0) {
     if (!truncate) return 0;
     if (IsCached(file)) return CachedTruncate(file) ? 0 : -1;
@@ -286,6 +287,7 @@ int Close(FileObject* file) {
 }
 
 int NativeHandle(const FileObject* file) { return file->handle; }
+uint64_t WritesThrough(const FileObject* file) { return file->writes; }
 AccessMode Access(const FileObject* file) { return file->access; }
 int ReferenceCount(const FileObject* file) { return file->referenceCount; }
 const char* FullPathOf(const FileObject* file) { return file->fullPath; }

@@ -106,6 +106,7 @@ FileObject* CreateTemporary(char* nameBuffer);
 
 // What other layers need to know about an open file.
 int NativeHandle(const FileObject* file);   // for byte-range locks
+uint64_t WritesThrough(const FileObject* file);  // writes and truncations so far
 AccessMode Access(const FileObject* file);
 int ReferenceCount(const FileObject* file);
 const char* FullPathOf(const FileObject* file);

@@ -74,6 +74,7 @@ struct FileObject {
   int32_t lastSlot;
   FileIdentity identity;
   WriteBehind* writeBehind;  // gathered writes (write_behind.h), or null
+  uint64_t writes;           // writes and truncations made through this object
 };
 
 }  // namespace qrd::files
