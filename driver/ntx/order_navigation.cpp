@@ -150,7 +150,9 @@ bool SkipInScope(WORKAREA* wa, dbf::TableState& state, OrderState& order, int64_
 }
 
 bool SkipInOrder(WORKAREA* wa, dbf::TableState& state, OrderState& order, int64_t n) {
-  if (dbf::RecordCount(state) == 0) {
+  // Only whether the table is empty matters here; a key leads to its record
+  // whatever count was seen last.
+  if (dbf::RecordCountReaching(state, 1) == 0) {
     EmptyTablePosition(state, n);
     return true;
   }

@@ -179,11 +179,9 @@ uint16_t GoEdge(WORKAREA* wa, TableState& state, bool top) {
 
 bool RawSkip(WORKAREA* wa, TableState& state, int64_t n) { return Step(wa, state, n); }
 
-bool SkipFiltered(WORKAREA* wa, TableState& state, int32_t n) {
-  // Natural order looks at the count itself where a move needs it.
-  if (InIndexOrder(state)) RecordCount(state);
-  return SkipVisible(wa, state, n);
-}
+// The moves look at the record count where they need it: natural order when
+// it goes past the count seen, index order when the table may be empty.
+bool SkipFiltered(WORKAREA* wa, TableState& state, int32_t n) { return SkipVisible(wa, state, n); }
 
 bool GoTop(WORKAREA* wa, TableState& state) { return GoEdge(wa, state, true) != 0; }
 bool GoBottom(WORKAREA* wa, TableState& state) { return GoEdge(wa, state, false) != 0; }
