@@ -16,12 +16,15 @@ constexpr int kStringSpaceSize = kScratchBufferSize;  // 32,750 bytes
 constexpr int kStackCapacity = 20;
 constexpr int kMaxStackValues = 19;
 
+// An entry is set whole (StackEntry{} first) when it is pushed, so the
+// stack of a new machine is left uninitialised: no evaluation pays for
+// clearing entries it never uses.
 struct StackEntry {
-  char type = 0;         // C N L d D n
-  int32_t length = 0;    // bytes; negative marks a failed routine
-  uint8_t* data = nullptr;
-  uint16_t opcode = 0;   // opcode being executed
-  bool null = false;
+  char type;         // C N L d D n
+  int32_t length;    // bytes; negative marks a failed routine
+  uint8_t* data;
+  uint16_t opcode;   // opcode being executed
+  bool null;
 };
 
 struct Machine {
