@@ -134,8 +134,9 @@ std::string BuildDbf(int64_t count) {
 // Opens the table built by the append benchmark (building it when that one
 // did not run); returns the area, or 0 after reporting a failure. Exclusive
 // use reads through the driver's block cache; shared read-only use goes to
-// the system for every record, so that writes of other processes show at
-// once.
+// the system, a walk in record order in runs of records that serve only
+// briefly and never across a lock, so that writes of other processes show
+// when a record is read anew.
 int32_t OpenDbf(benchmark::State& state, int32_t openMode) {
   if (!g_dbf_ready) {
     std::string error = BuildDbf(RecordCount());
