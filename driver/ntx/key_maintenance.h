@@ -1,7 +1,10 @@
 // Adding and removing single keys of an order as records change. A new key
-// always goes into a leaf; a full page splits around its middle key, the
-// lower half going to a new page; an emptied leaf leaves the tree and the
-// separator above it is added again. Pages are never merged.
+// always goes into a leaf; a full page splits around its middle key into two
+// new pages. A key removed from an inner page takes its predecessor's place;
+// an emptied leaf leaves the tree and the separator beside it goes into the
+// neighbouring subtree. Each change writes the pages below the highest page
+// it changes as new pages and that page (or the header) last, in place, so
+// a process killed at any write leaves the tree before or after the change.
 #pragma once
 
 #include <cstdint>

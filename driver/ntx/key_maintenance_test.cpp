@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -354,6 +355,119 @@ TEST_F(KeyMaintenance, KillAtAnyWriteLeavesASoundTreeOfTheKeysAddedBefore) {
     ASSERT_EQ(dbfOrderListClear(wa_), 1);
     if (HasFailure()) break;
   }
+}
+
+// Keys deleted and replaced one at a time over pages of 8 keys, each step
+// followed by a flush: deletions from inner pages, emptied leaves whose
+// separator moves to a neighbour (splitting it when full), and roots that
+// give way to their only child. A process killed at any of the writes leaves
+// a tree that reads sound and holds the keys after some first steps (a
+// replacement is two steps: the old key leaves, the new key comes).
+TEST_F(KeyMaintenance, KillAtAnyWriteLeavesASoundTreeOfTheKeysDeletedOrReplacedBefore) {
+  IndexLayout layout;
+  layout.keySize = 100;
+  auto keyText = [](const char* prefix, int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%04d", prefix, (i * 7919) % 1000);
+    return PaddedKey(text, 100);
+  };
+  constexpr int kKeys = 150;
+  const std::string path = dir_ + "K.NTX";
+  // One step: the key of record recno leaves (added false) or comes.
+  struct Step {
+    std::vector<uint8_t> key;
+    uint32_t recno;
+    bool added;
+  };
+  std::vector<Step> steps;
+  std::mt19937 random(7);
+  std::vector<int> records(kKeys);
+  for (int i = 0; i < kKeys; ++i) records[i] = i;
+  std::shuffle(records.begin(), records.end(), random);
+  std::vector<std::vector<uint8_t>> current(kKeys);
+  for (int i = 0; i < kKeys; ++i) current[i] = keyText("K", i);
+  for (int n = 0; n < kKeys - 4; ++n) {
+    const int r = records[n];
+    steps.push_back({current[r], static_cast<uint32_t>(r + 1), false});
+    if (n % 3 == 2) {
+      // A replacement: the record keeps a key, another one.
+      current[r] = keyText("R", r);
+      steps.push_back({current[r], static_cast<uint32_t>(r + 1), true});
+    }
+  }
+  // The sorted keys after the first `done` steps.
+  auto expectedKeys = [&](size_t done) {
+    std::multiset<std::string> keys;
+    for (int i = 0; i < kKeys; ++i) {
+      const std::vector<uint8_t> key = keyText("K", i);
+      keys.emplace(key.begin(), key.end());
+    }
+    for (size_t s = 0; s < done; ++s) {
+      const std::string key(steps[s].key.begin(), steps[s].key.end());
+      if (steps[s].added) {
+        keys.insert(key);
+      } else {
+        keys.erase(keys.find(key));
+      }
+    }
+    return std::vector<std::string>(keys.begin(), keys.end());
+  };
+  // Runs the steps with writes cut after `allowed`; the number of writes.
+  auto run = [&](int allowed) {
+    OrderState& order = Open(layout);
+    for (int i = 0; i < kKeys; ++i) {
+      EXPECT_EQ(KeyAdd(order, keyText("K", i).data(), i + 1, false), kKeyAdded);
+    }
+    EXPECT_TRUE(Flush(order));
+    EXPECT_TRUE(files::Flush(order.file, false));
+    KillAtWrite kill(allowed);
+    for (const Step& step : steps) {
+      if (step.added) {
+        EXPECT_EQ(KeyAdd(order, step.key.data(), step.recno, false), kKeyAdded);
+      } else {
+        EXPECT_EQ(KeyDelete(order, step.key.data(), step.recno), 0);
+      }
+      EXPECT_TRUE(Flush(order));
+      EXPECT_TRUE(files::Flush(order.file, false));
+    }
+    EXPECT_EQ(dbfOrderListClear(wa_), 1);
+    return KillAtWrite::asked;
+  };
+  auto storedKeys = [&](std::string* problem) {
+    EXPECT_EQ(AddOrder(wa_, path), 1);
+    OrderState& order = *CurrentOrder(*dbf::StateOf(wa_));
+    const TreeReport report = CheckTree(order);
+    *problem = report.ok ? "" : report.problem;
+    std::vector<std::string> keys;
+    for (const IndexEntry& e : report.entries) keys.push_back(e.key);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(dbfOrderListClear(wa_), 1);
+    return keys;
+  };
+  const int writes = run(-1);
+  ASSERT_GT(writes, static_cast<int>(steps.size()));
+  {
+    std::string problem;
+    EXPECT_EQ(storedKeys(&problem), expectedKeys(steps.size()));
+    ASSERT_EQ(problem, "");
+  }
+  size_t lastDone = 0;
+  for (int allowed = 0; allowed < writes; ++allowed) {
+    SCOPED_TRACE("killed at write " + std::to_string(allowed + 1) + " of " +
+                 std::to_string(writes));
+    run(allowed);
+    std::string problem;
+    const std::vector<std::string> keys = storedKeys(&problem);
+    EXPECT_EQ(problem, "");
+    // The steps done grow with the writes let through.
+    size_t done = lastDone;
+    while (done <= steps.size() && keys != expectedKeys(done)) ++done;
+    EXPECT_LE(done, steps.size()) << "the keys are those of no first steps";
+    lastDone = std::min(done, steps.size());
+    if (HasFailure()) break;
+  }
+  // The kills came between the writes of every step.
+  EXPECT_GE(lastDone + 1, steps.size());
 }
 
 }  // namespace
