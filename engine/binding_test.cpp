@@ -53,7 +53,7 @@ TEST_F(BindingTest, ErrorsWithoutDetailLeaveThePlaceEmpty) {
   EXPECT_EQ(qm_UseEx(Path("missing.dbf").c_str(), nullptr, QM_SHARED, QM_NSX, 1), 0);
   EXPECT_EQ(qm_ErrorCode(), 1800);
   EXPECT_NE(std::string(qm_ErrorText()).find("File open error : "), std::string::npos);
-  EXPECT_NE(std::string(qm_ErrorText()).find("MISSING.DBF"), std::string::npos)
+  EXPECT_NE(std::string(qm_ErrorText()).find("missing.dbf"), std::string::npos)
       << qm_ErrorText();
 }
 

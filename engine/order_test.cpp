@@ -153,9 +153,9 @@ TEST_F(OrderTest, NsxTablesOpenTheirTagsWithThem) {
       << qm_ErrorText();
   ASSERT_EQ(qm_IndexCreate(Path("names.ntx").c_str(), "NAME", nullptr, 0, 0), 1)
       << "building a listed file again keeps the list";
-  std::ifstream list(Path("people.TAG"));
+  std::ifstream list(Path("people.tag"));
   std::string text(std::istreambuf_iterator<char>(list), {});
-  EXPECT_EQ(text, "NAMES.NTX\nsub/PRICES.NTX\n")
+  EXPECT_EQ(text, "names.ntx\nsub/prices.ntx\n")
       << "files in or below the table's directory are listed relative to it";
   ASSERT_EQ(qm_CloseAll(), 1);
 
@@ -185,8 +185,9 @@ TEST_F(OrderTest, NsxTablesOpenTheirTagsWithThem) {
 
   // A missing or damaged tag file leaves the table open without that tag,
   // and the open names the file.
-  std::filesystem::remove(dir_ / "sub" / "PRICES.NTX");
-  std::ofstream(dir_ / "NAMES.NTX", std::ios::trunc).close();
+  ASSERT_TRUE(std::filesystem::remove(dir_ / "sub" / "prices.ntx"));
+  ASSERT_TRUE(std::filesystem::exists(dir_ / "names.ntx"));
+  std::ofstream(dir_ / "names.ntx", std::ios::trunc).close();
   ASSERT_GT(qm_UseEx(Path("people.dbf").c_str(), nullptr, QM_SHARED, QM_NSX, 0), 0)
       << qm_ErrorText();
   EXPECT_EQ(qm_ErrorCode(), 0);
@@ -194,8 +195,8 @@ TEST_F(OrderTest, NsxTablesOpenTheirTagsWithThem) {
   ASSERT_NE(qm_TagWarning(1), nullptr);
   EXPECT_EQ(qm_TagWarning(2), nullptr);
   const std::string warnings = std::string(qm_TagWarning(0)) + "\n" + qm_TagWarning(1);
-  EXPECT_NE(warnings.find("NAMES.NTX: error 4500"), std::string::npos) << warnings;
-  EXPECT_NE(warnings.find("PRICES.NTX: error 1800"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("names.ntx: error 4500"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("prices.ntx: error 1800"), std::string::npos) << warnings;
   EXPECT_EQ(qm_TagArea("PRICES"), 0);
   qm_GoBottom();
   EXPECT_EQ(Field("NAME"), "ABE") << "the table reads in natural order";

@@ -270,7 +270,7 @@ TEST_F(MaintenanceTest, InfoNamesTheTable) {
   ASSERT_GT(qm_DbfInfo(QM_INFO_ALIAS, text, sizeof text), 0);
   EXPECT_STREQ(text, "FACTS");
   ASSERT_GT(qm_DbfInfo(QM_INFO_PATH, text, sizeof text), 0);
-  EXPECT_NE(std::string(text).find("INFO.DBF"), std::string::npos) << text;
+  EXPECT_NE(std::string(text).find("info.dbf"), std::string::npos) << text;
   EXPECT_EQ(qm_DbfInfo(QM_INFO_RECORD_LENGTH, nullptr, 0), 38);
   EXPECT_EQ(qm_DbfInfo(QM_INFO_ENCRYPTED, nullptr, 0), 0);
   EXPECT_EQ(qm_IsEncrypted(0), 0);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "platform/file_names.h"
 #include "platform/paths.h"
 
 namespace qm {
@@ -45,9 +46,9 @@ bool SameFile(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string TagListPath(const std::string& tablePath) {
-  size_t dot = tablePath.find_last_of('.');
-  size_t base = dot == std::string::npos || dot < NameStart(tablePath) ? tablePath.size() : dot;
-  return platform::ResolvePath(tablePath.substr(0, base) + kTagListExtension);
+  // A new list takes the case of the table's extension ("ours.dbf" has
+  // "ours.tag"); an existing list of another case is still found.
+  return platform::ResolvePath(platform::CompanionName(tablePath, kTagListExtension));
 }
 
 bool ReadTagList(const std::string& tablePath, std::vector<std::string>* files) {

@@ -1,6 +1,6 @@
 // The tags of a table opened with the NSX driver codes (3 and 4): a side
-// file beside the table, "<TABLE>.TAG" (the table's path with its extension
-// replaced), lists the table's NTX index files, one per line. A name without
+// file beside the table, "<table>.TAG" (the table's path with its extension
+// replaced, in the case of that extension: "ours.tag" for "ours.dbf"), lists the table's NTX index files, one per line. A name without
 // a directory lies in the table's directory. qm_UseEx opens the listed files
 // in their order, so that tag numbers stay the same from one open to the
 // next; qm_IndexCreate on such a table adds the new file to the list.

@@ -39,7 +39,7 @@ class Encryption : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = ScratchDir();
-    path_ = dir_ + "WORDS.DBF";
+    path_ = dir_ + "words.dbf";
     WORKAREA* wa = engine_.NewWorkArea(1);
     ASSERT_EQ(CreateTable(wa, dir_ + "words", {Char("NAME", 10), Char("NUM", 5)}), 1);
     for (const std::string& body : kBodies) AppendRecord(wa, body);
@@ -190,7 +190,7 @@ TEST_F(Encryption, RunsWithoutPasswordOrOnReadOnlyTablesChangeNothing) {
 }
 
 TEST_F(Encryption, TableWithMemoFileSwitchesBetween83And86) {
-  const std::string memoPath = dir_ + "MEMOS.DBF";
+  const std::string memoPath = dir_ + "memos.dbf";
   WORKAREA* wa = engine_.NewWorkArea(2);
   ASSERT_EQ(CreateTable(wa, dir_ + "memos", {Char("NAME", 6), {"TEXT", kValueMemoText, 'M', 10, 0}},
                         "MEMOS"),

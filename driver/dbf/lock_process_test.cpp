@@ -81,7 +81,7 @@ class ProcessLocks : public ::testing::Test {
   void SetUp() override { dir_ = ScratchDir(); }
 
   void CreateRecords(int count) {
-    path_ = dir_ + "SHARED.DBF";
+    path_ = dir_ + "shared.dbf";
     WORKAREA* wa = engine_.NewWorkArea(1);
     ASSERT_EQ(CreateTable(wa, dir_ + "shared", {Char("NAME", 8)}), 1);
     for (int i = 1; i <= count; ++i) AppendRecord(wa, "rec" + std::to_string(i));
@@ -226,7 +226,7 @@ int AppendAsWriter(FakeEngine& engine, const std::string& path, const std::strin
 }
 
 TEST_F(ProcessLocks, FourWritersAppendThroughTwoOrdersWithoutLosingARecord) {
-  path_ = dir_ + "WORDS.DBF";
+  path_ = dir_ + "words.dbf";
   const std::string nameIndex = dir_ + "NAME.NTX", codeIndex = dir_ + "CODE.NTX";
   {
     WORKAREA* wa = engine_.NewWorkArea(1);

@@ -28,7 +28,7 @@ class TableLocks : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = ScratchDir();
-    path_ = dir_ + "LOCKS.DBF";
+    path_ = dir_ + "locks.dbf";
     WORKAREA* wa = engine_.NewWorkArea(1);
     ASSERT_EQ(CreateTable(wa, dir_ + "locks", {Char("NAME", 8)}), 1);
     for (int i = 1; i <= 10; ++i) AppendRecord(wa, "rec" + std::to_string(i));

@@ -33,7 +33,7 @@ def main():
     work = tempfile.mkdtemp(prefix="memo_peer_")
 
     # The driver writes, python3-dbf reads.
-    ours = os.path.join(work, "OURS.DBF")
+    ours = os.path.join(work, "ours.dbf")
     listing = os.path.join(work, "texts.hex")
     with open(listing, "w") as out:
         for text in TEXTS:

@@ -120,7 +120,7 @@ class Memo : public ::testing::Test {
   std::vector<uint8_t> MemoFileBytes() {
     EXPECT_NE(state().memo, nullptr);
     files::Flush(state().memo, false);
-    return ReadFileBytes(dir_ + "MEMO.DBT");
+    return ReadFileBytes(dir_ + "memo.dbt");
   }
 
   FakeEngine engine_;
@@ -221,10 +221,10 @@ TEST_F(Memo, ReferencesWithoutAMemoReadAsNone) {
 TEST_F(Memo, ForeignLayoutAndTruncatedTextsRaiseErrors) {
   ASSERT_EQ(PutText(kText, "abcdefghij"), 1);
   ASSERT_EQ(dbfClose(wa_), 1);
-  std::vector<uint8_t> memo = ReadFileBytes(dir_ + "MEMO.DBT");
+  std::vector<uint8_t> memo = ReadFileBytes(dir_ + "memo.dbt");
   memo[512] = 0xFF;
   memo[513] = 0xFF;
-  WriteFileBytes(dir_ + "MEMO.DBT", memo);
+  WriteFileBytes(dir_ + "memo.dbt", memo);
   wa_ = OpenTable(engine_, 1, dir_ + "memo");
   ASSERT_NE(wa_, nullptr);
   ASSERT_EQ(dbfGoTop(wa_), 1);
@@ -237,7 +237,7 @@ TEST_F(Memo, ForeignLayoutAndTruncatedTextsRaiseErrors) {
   memo.resize(518);
   memo[512] = 'a';
   memo[513] = 'b';
-  WriteFileBytes(dir_ + "MEMO.DBT", memo);
+  WriteFileBytes(dir_ + "memo.dbt", memo);
   wa_ = OpenTable(engine_, 1, dir_ + "memo");
   ASSERT_NE(wa_, nullptr);
   ASSERT_EQ(dbfGoTop(wa_), 1);
@@ -398,7 +398,7 @@ TEST_F(Memo, ObjectsFromFilesNeedAFileWithContents) {
 TEST_F(Memo, TablesWithoutTheirMemoFileHaveNoMemos) {
   ASSERT_EQ(PutText(kText, "verloren"), 1);
   ASSERT_EQ(dbfClose(wa_), 1);
-  ASSERT_EQ(std::remove((dir_ + "MEMO.DBT").c_str()), 0);
+  ASSERT_EQ(std::remove((dir_ + "memo.dbt").c_str()), 0);
   wa_ = OpenTable(engine_, 1, dir_ + "memo");
   ASSERT_NE(wa_, nullptr);
   EXPECT_EQ(wa_->memoOpen, 0);
@@ -426,7 +426,7 @@ TEST_F(Memo, PackKeepsTheMemosOfKeptRecordsOnly) {
   size_t before = MemoFileBytes().size();
 
   ASSERT_EQ(dbfPack(wa_), 1);
-  EXPECT_FALSE(FileExists(dir_ + "MEMO.$$$"));
+  EXPECT_FALSE(FileExists(dir_ + "memo.$$$"));
   std::vector<uint8_t> memo = MemoFileBytes();
   EXPECT_LT(memo.size(), before);
   // 900 + 2 bytes: 2 blocks; picture 16 + 714 + 1: 2 blocks; "third"; the blob.
@@ -499,7 +499,7 @@ TEST_F(Memo, SharedWritersTakeDistinctBlocksUnderTheMemoLock) {
   EXPECT_EQ(GetText(kPicture), "von B");
 
   // Another process holding the memo lock keeps every write out.
-  int fd = open((dir_ + "MEMO.DBT").c_str(), O_RDWR);
+  int fd = open((dir_ + "memo.dbt").c_str(), O_RDWR);
   ASSERT_GE(fd, 0);
   ASSERT_TRUE(platform::LockRegion(fd, 1000000000, 1));
   engine_.task().lockTimeout = 1;
@@ -569,14 +569,14 @@ TEST_F(VariableTails, LongTextsAndNumberRecordsLiveInTheMemoFile) {
 
   // A shorter rewrite reuses the tail's block.
   files::Flush(StateOf(wa_)->memo, false);
-  uint32_t nextFree = qrd::GetLe32(&ReadFileBytes(dir_ + "VARI.DBT")[0]);
+  uint32_t nextFree = qrd::GetLe32(&ReadFileBytes(dir_ + "vari.dbt")[0]);
   std::string shorter = "noch immer zu lang fuers Feld";
   value = VALUE{};
   value.type = 1024;
   value.data.text = const_cast<char*>(shorter.c_str());
   dbfPutValue(wa_, 1, &value);
   files::Flush(StateOf(wa_)->memo, false);
-  EXPECT_EQ(qrd::GetLe32(&ReadFileBytes(dir_ + "VARI.DBT")[0]), nextFree);
+  EXPECT_EQ(qrd::GetLe32(&ReadFileBytes(dir_ + "vari.dbt")[0]), nextFree);
   value = VALUE{};
   value.type = 1024;
   value.data.text = buffer;

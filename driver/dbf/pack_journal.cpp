@@ -10,17 +10,22 @@
 #include <vector>
 
 #include "driver/frame/errors.h"
+#include "platform/file_names.h"
+#include "platform/paths.h"
 
 namespace qrd::dbf {
 namespace {
 
+// The journal beside the table: ".PK$" once armed, ".PK~" while written,
+// in the case of the table's extension.
 std::string JournalPath(const std::string& table, char state) {
-  const size_t slash = table.rfind('/');
-  const size_t dot = table.rfind('.');
-  std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash)
-                         ? table.substr(0, dot)
-                         : table;
-  return base + ".PK" + state;
+  return platform::CompanionName(table, std::string(".PK") + state);
+}
+
+// The journal as it lies on disk: one left by a pack that spelled it in
+// another case is found too.
+std::string ExistingJournal(const std::string& table, char state) {
+  return platform::ResolvePath(JournalPath(table, state));
 }
 
 constexpr char kArmed = '$';
@@ -134,7 +139,7 @@ bool PackJournal::Commit() {
 
 bool RecoverInterruptedPack(const std::string& tablePath) {
   bool acted = false;
-  const std::string armed = JournalPath(tablePath, kArmed);
+  const std::string armed = ExistingJournal(tablePath, kArmed);
   if (::access(armed.c_str(), F_OK) == 0) {
     for (const std::string& file : ReadJournal(armed)) {
       const std::string backup = BackupOf(file);
@@ -144,7 +149,7 @@ bool RecoverInterruptedPack(const std::string& tablePath) {
     std::remove(armed.c_str());
     acted = true;
   }
-  const std::string writing = JournalPath(tablePath, kWriting);
+  const std::string writing = ExistingJournal(tablePath, kWriting);
   if (::access(writing.c_str(), F_OK) == 0) {
     for (const std::string& file : ReadJournal(writing)) std::remove(BackupOf(file).c_str());
     std::remove(writing.c_str());

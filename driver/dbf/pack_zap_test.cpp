@@ -21,7 +21,7 @@ class PackZap : public ::testing::Test {
  protected:
   void Make(const std::vector<FieldDefinition>& fields, int n, std::initializer_list<int> deleted) {
     dir_ = ScratchDir();
-    path_ = dir_ + "PZ.DBF";
+    path_ = dir_ + "pz.dbf";
     wa_ = engine_.NewWorkArea(1);
     ASSERT_EQ(CreateTable(wa_, dir_ + "pz", fields), 1);
     for (int i = 1; i <= n; ++i) AppendRecord(wa_, std::to_string(i));
@@ -143,7 +143,7 @@ TEST_F(PackZap, ZapEmptiesTableAndMemoFile) {
   EXPECT_TRUE(StateOf(wa_)->bof);
   EXPECT_TRUE(StateOf(wa_)->eof);
   EXPECT_EQ(Value(wa_->memoOpen), 1);
-  EXPECT_EQ(ReadFileBytes(dir_ + "PZ.DBT").size(), 24u);
+  EXPECT_EQ(ReadFileBytes(dir_ + "pz.dbt").size(), 24u);
   // The table takes new records after the zap.
   AppendRecord(wa_, "new");
   std::vector<uint8_t> bytes = CloseAndRead();

@@ -9,41 +9,18 @@ namespace {
 using qrd::dbf::CompanionPath;
 using qrd::dbf::FormTablePath;
 
-TEST(PathRules, TablePathGetsTheDefaultExtensionOnlyWhenItHasNone) {
-  struct Case {
-    const char* name;
-    const char* expected;
-  } cases[] = {
-      {"kunden", "KUNDEN.DBF"},
-      {"kunden  ", "KUNDEN.DBF"},
-      {"data\\kunden.dat", "DATA\\KUNDEN.DAT"},
-      {"kunden.", "KUNDEN"},
-      {"c:\\a.b\\kunden", "C:\\A.B\\KUNDEN.DBF"},
-      {"/tmp/x.y/kunden", "/TMP/X.Y/KUNDEN.DBF"},
-      {"./kunden", "./KUNDEN.DBF"},
-  };
-  for (const Case& c : cases) {
-    char out[261];
-    ASSERT_TRUE(FormTablePath(c.name, ".DBF", out, sizeof(out))) << c.name;
-    EXPECT_STREQ(out, c.expected) << c.name;
-  }
-}
-
-TEST(PathRules, CompanionReplacesTheExtensionAndKeepsTheDirectory) {
-  struct Case {
-    const char* table;
-    const char* extension;
-    const char* expected;
-  } cases[] = {
-      {"/tmp/x/t1.dbf", ".DBT", "/TMP/X/T1.DBT"},
-      {"C:\\A.B\\KUNDEN", ".LFN", "C:\\A.B\\KUNDEN.LFN"},
-      {"KUNDEN.DAT", ".$$$", "KUNDEN.$$$"},
-  };
-  for (const Case& c : cases) {
-    char out[261];
-    ASSERT_TRUE(CompanionPath(c.table, c.extension, out, sizeof(out)));
-    EXPECT_STREQ(out, c.expected);
-  }
+// The spelling rules themselves are tested with platform/file_names.h; here
+// the driver's fixed-size buffers.
+TEST(PathRules, TableAndCompanionPathsFollowTheNameAsGiven) {
+  char out[261];
+  ASSERT_TRUE(FormTablePath("data/ours", ".DBF", out, sizeof(out)));
+  EXPECT_STREQ(out, "data/ours.dbf");
+  ASSERT_TRUE(CompanionPath(out, ".DBT", out, sizeof(out)));
+  EXPECT_STREQ(out, "data/ours.dbt");
+  ASSERT_TRUE(FormTablePath("DATA\\OURS  ", ".DBF", out, sizeof(out)));
+  EXPECT_STREQ(out, "DATA\\OURS.DBF");
+  ASSERT_TRUE(CompanionPath(out, ".DBT", out, sizeof(out)));
+  EXPECT_STREQ(out, "DATA\\OURS.DBT");
 }
 
 TEST(PathRules, NamesThatDoNotFitAreRefused) {
@@ -51,7 +28,7 @@ TEST(PathRules, NamesThatDoNotFitAreRefused) {
   char out[261];
   EXPECT_FALSE(FormTablePath(longName.c_str(), ".DBF", out, sizeof(out)));
   EXPECT_STREQ(out, "");
-  std::string almost(257, 'a');  // fits, but not with ".DBF"
+  std::string almost(257, 'a');  // fits, but not with ".dbf"
   EXPECT_FALSE(FormTablePath(almost.c_str(), ".DBF", out, sizeof(out)));
   EXPECT_FALSE(CompanionPath(longName.c_str(), ".DBT", out, sizeof(out)));
 }

@@ -8,7 +8,6 @@
 #include "driver/dbf/table_test_support.h"
 #include "driver/frame/exports.h"
 #include "driver/frame/testing/fake_engine.h"
-#include "platform/paths.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ TEST(PeerReader, Python3DbfReadsCountFieldsAndRecords) {
       "print(len(t), ','.join(t.field_names))\n"
       "for r in t: print(dbf.is_deleted(r), r.wort.strip(), r.zahl, r.am, r.ja)\n";
   std::string command = std::string(kPython) + " -c \"" + script + "\" " +
-                        platform::ResolvePath(dir + "PEER.DBF") + " 2>&1";
+                        dir + "peer.dbf" + " 2>&1";
   EXPECT_EQ(RunCommand(command),
             "3 wort,zahl,am,ja\n"
             "False Haus 12.5 2002-03-12 True\n"

@@ -24,7 +24,7 @@ class Records : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = ScratchDir();
-    path_ = dir_ + "REC.DBF";
+    path_ = dir_ + "rec.dbf";
     wa_ = engine_.NewWorkArea(1);
     ASSERT_EQ(CreateTable(wa_, dir_ + "rec", {Char("NAME", 6), Numeric("NUM", 4, 0)}), 1);
   }

@@ -25,7 +25,7 @@ class SharedTable : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = ScratchDir();
-    path_ = dir_ + "SHARED.DBF";
+    path_ = dir_ + "shared.dbf";
     WORKAREA* wa = engine_.NewWorkArea(1);
     ASSERT_EQ(CreateTable(wa, dir_ + "shared", {Char("N", 3)}), 1);
     AppendRecord(wa, "one");

@@ -31,7 +31,7 @@ TEST(CreateTable, WritesHeaderDescriptorsAndMarkersWithZeroReservedBytes) {
                         {Char("Name", 20), Numeric("BETRAG", 8, 2), {"DATUM", 32, 'D', 8, 0},
                          {"FLAG", 128, 'L', 1, 0}, Char("BIG", 300)}),
             1);
-  std::vector<uint8_t> bytes = ReadFileBytes(dir + "KUNDEN.DBF");
+  std::vector<uint8_t> bytes = ReadFileBytes(dir + "kunden.dbf");
   const uint16_t headerLength = 32 * 6 + 1;
   const uint16_t recordLength = 1 + 20 + 8 + 8 + 1 + 300;
   ASSERT_EQ(bytes.size(), headerLength + 1u);
@@ -93,12 +93,11 @@ TEST(CreateTable, MemoFieldsGiveVersion83AndAnEmptyMemoFile) {
     std::string base = dir + "m" + std::to_string(n);
     WORKAREA* wa = engine.NewWorkArea(static_cast<uint16_t>(n + 1));
     ASSERT_EQ(CreateTable(wa, base, {Char("A", 4), c.field}, ("M" + std::to_string(n)).c_str()), 1);
-    std::string upper = dir + "M" + std::to_string(n);
-    EXPECT_EQ(ReadFileBytes(upper + ".DBF")[0], c.memo ? 0x83 : 0x03) << n;
-    EXPECT_EQ(FileExists(upper + ".DBT"), c.memo) << n;
+    EXPECT_EQ(ReadFileBytes(base + ".dbf")[0], c.memo ? 0x83 : 0x03) << n;
+    EXPECT_EQ(FileExists(base + ".dbt"), c.memo) << n;
     EXPECT_EQ(Value(wa->memoOpen), c.memo ? 1 : 0);
     if (c.memo) {
-      std::vector<uint8_t> memo = ReadFileBytes(upper + ".DBT");
+      std::vector<uint8_t> memo = ReadFileBytes(base + ".dbt");
       ASSERT_EQ(memo.size(), 24u);
       EXPECT_EQ(qrd::GetLe32(&memo[0]), 1u);
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(&memo[8])), "M" + std::to_string(n));
@@ -129,7 +128,7 @@ TEST(CreateTable, HeaderYearByteFollowsTheTwoDigitFlag) {
   std::string dir = ScratchDir();
   WORKAREA* wa = engine.NewWorkArea(1);
   ASSERT_EQ(CreateTable(wa, dir + "y", {Char("A", 1)}), 1);
-  EXPECT_EQ(ReadFileBytes(dir + "Y.DBF")[1], platform::LocalNow().year % 100);
+  EXPECT_EQ(ReadFileBytes(dir + "y.dbf")[1], platform::LocalNow().year % 100);
   dbfClose(wa);
 }
 
@@ -143,7 +142,7 @@ TEST(CreateTable, DuplicateNamesDifferingInCaseReleaseTheWorkArea) {
   EXPECT_EQ(engine.errors()[0].text, "NAME");
   WORKAREA* entry = engine.task().areaTable[1].area;  // a packed field: copy before comparing
   EXPECT_EQ(entry, nullptr);
-  EXPECT_FALSE(FileExists(dir + "DUP.DBF"));
+  EXPECT_FALSE(FileExists(dir + "dup.dbf"));
 }
 
 TEST(CreateTable, RecordsLongerThan32733BytesAreRefused) {
@@ -152,7 +151,7 @@ TEST(CreateTable, RecordsLongerThan32733BytesAreRefused) {
   WORKAREA* wa = engine.NewWorkArea(1);
   EXPECT_EQ(CreateTable(wa, dir + "long", {Char("A", 20000), Char("B", 12733)}), 0);
   EXPECT_EQ(engine.LastErrorCode(), qrd::kErrRecordLength);
-  EXPECT_FALSE(FileExists(dir + "LONG.DBF"));
+  EXPECT_FALSE(FileExists(dir + "long.dbf"));
 
   engine.ClearErrors();
   wa = engine.NewWorkArea(2);
@@ -167,7 +166,7 @@ TEST(CreateTable, FieldsWithoutTypeAreRefused) {
   WORKAREA* wa = engine.NewWorkArea(1);
   EXPECT_EQ(CreateTable(wa, dir + "untyped", {Char("A", 2), {"B", 0, 'X', 4, 0}}), 0);
   EXPECT_EQ(engine.LastErrorCode(), qrd::kErrDatabaseCreation);
-  EXPECT_FALSE(FileExists(dir + "UNTYPED.DBF"));
+  EXPECT_FALSE(FileExists(dir + "untyped.dbf"));
 }
 
 TEST(CreateTable, ReplacesAnExistingTableAndDeletesItsLongNameFile) {
@@ -177,7 +176,9 @@ TEST(CreateTable, ReplacesAnExistingTableAndDeletesItsLongNameFile) {
   WriteFileBytes(dir + "OLD.LFN", {'n', 'a', 'm', 'e'});
   WORKAREA* wa = engine.NewWorkArea(1);
   ASSERT_EQ(CreateTable(wa, dir + "old", {Char("A", 2)}), 1);
+  // The existing table of another case is the one replaced: no second file.
   EXPECT_EQ(ReadFileBytes(dir + "OLD.DBF").size(), 32u * 2 + 1 + 1);
+  EXPECT_FALSE(FileExists(dir + "old.dbf"));
   EXPECT_FALSE(FileExists(dir + "OLD.LFN"));
   dbfClose(wa);
 }

@@ -194,7 +194,7 @@ TEST(OpenTable, MissingFilesAndDuplicateAliasesAreRefused) {
   EXPECT_EQ(dbfOpen(wa, &info), 0);
   ASSERT_EQ(engine.errors().size(), 1u);
   EXPECT_EQ(engine.errors()[0].code, qrd::kErrFileOpen);
-  EXPECT_NE(engine.errors()[0].text.find("MISSING.DBF"), std::string::npos);
+  EXPECT_NE(engine.errors()[0].text.find("missing.dbf"), std::string::npos);
 
   WriteFileBytes(dir + "one.dbf", BuildDbfBytes(0x03, {2}, {"ab"}));
   WORKAREA* first = OpenTable(engine, 2, dir + "one.dbf", true, false, "Same");

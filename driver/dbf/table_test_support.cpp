@@ -72,6 +72,7 @@ std::string CurrentRecord(WORKAREA* wa) {
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) ADD_FAILURE() << "cannot read " << path;
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -50,6 +50,7 @@ T Value(T field) {
   return field;
 }
 
+// The bytes of a file; a file that cannot be read fails the test, naming it.
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 

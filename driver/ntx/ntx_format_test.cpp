@@ -192,12 +192,15 @@ TEST(NtxNames, IndexFileAndTagNames) {
     const char* tag;
   };
   const Case cases[] = {
-      {"cust", "CUST.NTX", "CUST.NTX"},
-      {"cust.", "CUST", "CUST"},
-      {"Cust.idx  ", "CUST.IDX", "CUST.IDX"},
-      {"c:\\data\\custname.ntx", "C:\\DATA\\CUSTNAME.NTX", "CUSTNAME.NTX"},
-      {"dir.x/names", "DIR.X/NAMES.NTX", "NAMES.NTX"},
-      {"/tmp/averyverylongname", "/TMP/AVERYVERYLONGNAME.NTX", "AVERYVERYLON"},
+      // The file keeps the name as given, the tag name is upper case.
+      {"cust", "cust.ntx", "CUST.NTX"},
+      {"CUST", "CUST.NTX", "CUST.NTX"},
+      {"Cust", "Cust.NTX", "CUST.NTX"},
+      {"cust.", "cust", "CUST"},
+      {"Cust.idx  ", "Cust.idx", "CUST.IDX"},
+      {"c:\\data\\custname.ntx", "c:\\data\\custname.ntx", "CUSTNAME.NTX"},
+      {"DIR.X/names", "DIR.X/names.ntx", "NAMES.NTX"},
+      {"/tmp/averyverylongname", "/tmp/averyverylongname.ntx", "AVERYVERYLON"},
   };
   for (const Case& c : cases) {
     char file[kOrderPathCapacity];
@@ -210,7 +213,12 @@ TEST(NtxNames, IndexFileAndTagNames) {
   std::string longName(400, 'a');
   char file[kOrderPathCapacity];
   IndexFileName(longName.c_str(), file);
-  EXPECT_EQ(std::strlen(file), 255u);
+  EXPECT_EQ(std::string(file), std::string(255, 'a'));  // cut, no room for the extension
+  const std::string almost(252, 'a');
+  IndexFileName(almost.c_str(), file);
+  EXPECT_EQ(std::string(file), almost);
+  IndexFileName((std::string(251, 'a') + "  ").c_str(), file);
+  EXPECT_EQ(std::string(file), std::string(251, 'a') + ".ntx");
 }
 
 }  // namespace

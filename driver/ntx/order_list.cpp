@@ -1,8 +1,11 @@
 #include "driver/ntx/order_list.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/expr/expression.h"
@@ -18,6 +21,7 @@
 #include "driver/query/scope.h"
 #include "driver/query/sorted_list.h"
 #include "platform/ascii_case.h"
+#include "platform/file_names.h"
 
 namespace qrd::ntx {
 namespace {
@@ -89,22 +93,11 @@ void ReleaseOrderParts(OrderState* order) {
 }  // namespace
 
 void IndexFileName(const char* bagName, char* out) {
-  size_t n = std::strlen(bagName);
-  if (n > kOrderPathCapacity - 1) n = kOrderPathCapacity - 1;
-  while (n > 0 && bagName[n - 1] == ' ') --n;
-  std::memcpy(out, bagName, n);
-  out[n] = '\0';
-  for (size_t i = 0; i < n; ++i) out[i] = platform::AsciiUpper(out[i]);
-  if (n > 0 && out[n - 1] == '.') {
-    out[n - 1] = '\0';
-    return;
-  }
-  const char* base = out;
-  for (const char* p = out; *p != '\0'; ++p) {
-    if (*p == '\\' || *p == '/') base = p + 1;
-  }
-  if (std::strchr(base, '.') != nullptr) return;
-  if (n + 4 < static_cast<size_t>(kOrderPathCapacity)) std::strcat(out, ".NTX");
+  const std::string_view bag(bagName, std::min(std::strlen(bagName), size_t{kOrderPathCapacity - 1}));
+  std::string name = platform::WithDefaultExtension(bag, ".NTX");
+  // A name cut at the limit has no room left for the extension.
+  if (name.size() >= size_t{kOrderPathCapacity}) name = platform::WithDefaultExtension(bag, "");
+  std::memcpy(out, name.c_str(), name.size() + 1);
 }
 
 void TagNameOf(const char* path, char* out) {

@@ -8,9 +8,9 @@
 namespace qrd::ntx {
 
 // The index file name for a bag name: cut to 255 characters, trailing
-// blanks and zero bytes dropped, upper case; a final "." is dropped and
-// gives no extension, a name without extension gets ".NTX". out holds
-// kOrderPathCapacity bytes.
+// blanks and zero bytes dropped, spelled as given; a final "." is dropped
+// and gives no extension, a name without extension gets ".NTX" (".ntx" when
+// its letters are all lower case). out holds kOrderPathCapacity bytes.
 void IndexFileName(const char* bagName, char* out);
 
 // The tag name of a path: its file name with extension, upper case,

@@ -47,7 +47,7 @@ struct SparePage {
 struct OrderState {
   OrderState* previous = nullptr;
   OrderState* next = nullptr;
-  char path[kOrderPathCapacity] = {};    // full upper-case name it was opened under
+  char path[kOrderPathCapacity] = {};    // name it was opened or created under, as given
   char tagName[kTagNameCapacity] = {};   // file name with extension, upper case
   files::FileObject* file = nullptr;
   uint16_t number = 0;

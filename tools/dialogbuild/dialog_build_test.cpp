@@ -81,6 +81,11 @@ TEST_F(DialogBuildTest, WritesSixTablesWithTheirTag) {
     const fs::path table = dir_ / dialog_texts::DialogTableFileName(letter);
     ASSERT_TRUE(fs::exists(table)) << table;
     EXPECT_TRUE(fs::exists(dir_ / TagFileName(translation.letter)));
+    // The memo file and the tag list take the case of the table's extension.
+    for (const char* extension : {".dbt", ".tag"}) {
+      const fs::path companion = fs::path(table).replace_extension(extension);
+      EXPECT_TRUE(fs::exists(companion)) << companion;
+    }
 
     ASSERT_GT(qm_UseEx(table.c_str(), nullptr, QM_READONLY, QM_NSX, 0), 0) << qm_ErrorText();
     qm_SetPassword(std::string(dialog_texts::kDialogTablePassword).c_str());
@@ -125,7 +130,7 @@ TEST_F(DialogBuildTest, TheProgramsReaderFindsEveryText) {
 // it, and the program stays German.
 TEST_F(DialogBuildTest, ATableWithoutItsTagDoesNotOpen) {
   ASSERT_EQ(Build(), 0);
-  fs::remove(dir_ / "Valdo_I.TAG");
+  ASSERT_TRUE(fs::remove(dir_ / "Valdo_I.tag"));
   dialog_texts::OrreryDialogTextTable table;
   EXPECT_FALSE(table.Open(TablePath('I')));
   EXPECT_FALSE(table.IsOpen());

@@ -5,6 +5,7 @@
 
 #include "engine/qrd60.h"
 #include "formats/dialog_texts/dialog_language.h"
+#include "platform/file_names.h"
 #include "platform/paths.h"
 
 namespace rure::dialogbuild {
@@ -27,8 +28,8 @@ void RemoveAnyCase(const std::filesystem::path& path) {
 
 void RemoveOldFiles(const std::filesystem::path& table, char letter) {
   RemoveAnyCase(table);
-  for (const char* extension : {".dbt", ".TAG"}) {
-    RemoveAnyCase(std::filesystem::path(table).replace_extension(extension));
+  for (const char* extension : {".DBT", ".TAG"}) {
+    RemoveAnyCase(platform::CompanionName(table.string(), extension));
   }
   RemoveAnyCase(table.parent_path() / TagFileName(letter));
 }
@@ -57,16 +58,6 @@ std::string Encrypt(const std::string& tablePath) {
     return failure;
   }
   return qm_Close() ? std::string() : EngineFailure("cannot close " + tablePath);
-}
-
-// The engine writes new file names in upper case, as DOS did; the program's
-// files keep their own spelling ("Valdo_E.glc", "Valdo_E.dbt").
-std::string RestoreSpelling(const std::filesystem::path& wanted) {
-  const std::filesystem::path written = platform::ResolvePath(wanted.string());
-  if (written == wanted) return {};
-  std::error_code error;
-  std::filesystem::rename(written, wanted, error);
-  return error ? "cannot rename " + written.string() + ": " + error.message() : std::string();
 }
 
 }  // namespace
@@ -105,8 +96,6 @@ std::string WriteDialogTable(const std::string& tablePath, char letter,
   }
   if (!qm_Close() && failure.empty()) failure = EngineFailure("cannot close " + tablePath);
   if (failure.empty()) failure = Encrypt(tablePath);
-  if (failure.empty()) failure = RestoreSpelling(table);
-  if (failure.empty()) failure = RestoreSpelling(std::filesystem::path(table).replace_extension(".dbt"));
   return failure;
 }
 

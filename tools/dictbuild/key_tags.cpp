@@ -4,6 +4,8 @@
 
 #include "engine/qrd60.h"
 #include "formats/dictionary/entry_fields.h"
+#include "platform/file_names.h"
+#include "platform/paths.h"
 
 namespace rure::dictbuild {
 namespace {
@@ -21,7 +23,7 @@ std::string TagFilePath(const std::string& tablePath, const std::string& tagName
 }
 
 std::string TagListPath(const std::string& tablePath) {
-  return std::filesystem::path(tablePath).replace_extension(".TAG").string();
+  return platform::ResolvePath(platform::CompanionName(tablePath, ".TAG"));
 }
 
 void RemoveKeyTags(const std::string& tablePath) {

@@ -1,6 +1,6 @@
 // The index tags of a dictionary table: IWI1 and IWI2, one NTX file each
 // beside the table, named after the tag ("IWI1.NTX") and listed in the
-// table's tag list "<TABLE>.TAG", through which the engine opens them with
+// table's tag list ("DEUENG.TAG" for "DEUENG.DBF"), through which the engine opens them with
 // the table. Tag files are named after their tags, so every dictionary
 // lives in a directory of its own.
 #pragma once
@@ -20,7 +20,8 @@ inline constexpr const char* kForeignTagKey = "WI2+LEFT(W2,20)+STR(WA,2)";
 // The NTX file of a tag: directory of the table + tag name + ".NTX".
 std::string TagFilePath(const std::string& tablePath, const std::string& tagName);
 
-// The engine's tag list of a table: its path with the extension ".TAG".
+// The engine's tag list of a table: its path with the extension ".TAG" in
+// the case of the table's extension, or the list there in another case.
 std::string TagListPath(const std::string& tablePath);
 
 // Removes the tag files and the tag list of a table, so that a table

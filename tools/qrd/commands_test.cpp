@@ -300,7 +300,8 @@ TEST_F(QrdCommandTest, IndexesBecomeTagsThatStayCurrent) {
   EXPECT_EQ(Ok({"index", table_, "PRICE", (dir_ / "prices").string(), "--descending",
                 "--for", "PRICE > 100"}),
             "tag PRICES: 3 keys\n");
-  EXPECT_EQ(ReadFile(dir_ / "T.TAG"), "NAMES.NTX\nPRICES.NTX\n");
+  // Index files keep the names as given; the tag names are upper case.
+  EXPECT_EQ(ReadFile(dir_ / "T.TAG"), "NAMES.NTX\nprices.ntx\n");
 
   // Appending keeps both tags up to date.
   Ok({"append", table_, "NAME=Älf", "PRICE=200"});

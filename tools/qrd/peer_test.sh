@@ -25,7 +25,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # 1. qrd writes, the peers read. Record 4 is deleted and must not show up.
-table="$work/QRD.DBF"
+table="$work/qrd.dbf"
 "$qrd" create "$table" NAME:C:20 PRICE:N:8:2 BORN:D LIVE:L || exit 1
 "$qrd" append "$table" 'NAME=Größe' PRICE=12.5 BORN=2002-03-12 LIVE=T || exit 1
 "$qrd" append "$table" 'NAME=Äpfel, "rot"' PRICE=-0.25 BORN=19991231 LIVE=F || exit 1
@@ -64,7 +64,7 @@ for line in expected:
     except ValueError:
         print('ogrinfo: missing (or out of order): %r' % line)
         sys.exit(1)
-if any('gelöscht' in line or line.startswith('OGRFeature(QRD):3') for line in listing):
+if any('gelöscht' in line or line.startswith('OGRFeature(qrd):3') for line in listing):
     print('ogrinfo: the deleted record shows up')
     sys.exit(1)
 PY
@@ -74,7 +74,7 @@ then
 fi
 
 # 2. python3-dbf writes, qrd reads.
-peer="$work/PEER.DBF"
+peer="$work/peer.dbf"
 "$python" "$here/peer_dbf.py" write "$peer" || exit 1
 printf 'NAME,PRICE,BORN,LIVE\r\nGröße,12.50,20020312,T\r\n"Apfel, ""rot""",-0.25,,F\r\nStraße,1234.50,20000229,F\r\n' \
   >"$work/dump_expected.csv"

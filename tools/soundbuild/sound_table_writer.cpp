@@ -4,6 +4,8 @@
 
 #include "app/sound/sound_table.h"
 #include "engine/qrd60.h"
+#include "platform/file_names.h"
+#include "platform/paths.h"
 
 namespace rure::soundbuild {
 namespace {
@@ -31,8 +33,9 @@ SoundTableWriter::~SoundTableWriter() {
 std::string SoundTableWriter::Create(const std::string& path) {
   path_ = path;
   std::error_code ignored;
-  fs::remove(fs::path(path).replace_extension(".TAG"), ignored);
-  fs::remove(fs::path(path).replace_extension(".DBT"), ignored);
+  for (const char* extension : {".TAG", ".DBT"}) {
+    fs::remove(platform::ResolvePath(platform::CompanionName(path, extension)), ignored);
+  }
   fs::remove(fs::path(path).parent_path() / (std::string(sound::kRecordingNumberTag) + ".NTX"),
              ignored);
   const QmFieldDef fields[] = {
