@@ -68,8 +68,11 @@ QM_API int32_t qm_UseEx(const char* path, const char* alias, int32_t openMode,
 // opened. qm_TagWarning(0), (1) ... then describe each such file of the
 // last qm_UseEx ("<file>: error <code>: <text>"); null after the last.
 QM_API const char* qm_TagWarning(int32_t index);
-// Creates the table (replacing an existing file) and leaves it open
-// exclusively; returns the area or 0. An unknown type letter fails with
+// Creates the table (replacing an existing file, found ignoring case) and
+// leaves it open exclusively; returns the area or 0. A new table keeps the
+// path as given; a name without extension gets ".DBF" (".dbf" when its
+// letters are all lower case), and the memo file and the tag list take the
+// case of the table's extension ("ours.dbf": "ours.dbt", "ours.tag"). An unknown type letter fails with
 // 6100 before anything is written.
 QM_API int32_t qm_Create(const char* path, const char* alias, int32_t fieldCount,
                          const QmFieldDef* fields, int32_t driver);
@@ -257,8 +260,9 @@ QM_API void qm_FreeCompiled(QmExpression* expression);
 // order. Changed records update every open order.
 //
 // Tags: a table opened with QM_NSX or QM_NSX_DBT opens its tags with it.
-// They are the NTX files listed in the side file "<TABLE>.TAG" beside the
-// table (the table's path with its extension replaced by .TAG), one file
+// They are the NTX files listed in the side file "<table>.TAG" beside the
+// table (the table's path with its extension replaced by .TAG, in the case
+// of the table's extension: "ours.tag" for "ours.dbf"), one file
 // name per line, a name without a directory lying in the table's
 // directory; they get the order numbers 1, 2 ... in the list's order, and
 // the table starts in natural order. qm_IndexCreate on such a table adds the

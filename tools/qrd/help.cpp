@@ -23,7 +23,10 @@ const std::vector<Command>& AllCommands() {
        "  NAME:L                   logical\n"
        "  NAME:M                   memo (kept in the .DBT file beside the table)\n"
        "Names have at most 10 letters, digits or '_' and start with a letter.\n"
-       "An existing file of that name is replaced.\n"
+       "The table keeps the name as given (.DBF is added to a name without\n"
+       "extension, .dbf to a lower-case one); the .DBT file takes the case of the\n"
+       "table's extension (ours.dbf: ours.dbt). An existing file of that name, in\n"
+       "any letter case, is replaced.\n"
        "Example: qrd create T.DBF NAME:C:20 PRICE:N:8:2 BORN:D LIVE:L NOTE:M"},
       {"dump", RunDump,
        "dump TABLE [--deleted] [--csv|--tsv] [--for COND] [--order ORDER] [--filter EXPR] "
@@ -98,11 +101,12 @@ const std::vector<Command>& AllCommands() {
       {"index", RunIndex, "index TABLE KEY FILE [--for COND] [--unique] [--descending]",
        "build an index file",
        "Builds the NTX index FILE (replacing it; .NTX is added to a name without\n"
-       "extension) with the key expression KEY, e.g. 'UPPER(NAME)' or\n"
-       "'DTOS(BORN) + NAME'. The index becomes a tag of the table: it is listed in\n"
-       "the file TABLE.TAG beside the table (one index file per line), opened\n"
-       "with the table by every qrd command and by programs that open the table\n"
-       "as an NSX table, and kept up to date as records change.\n"
+       "extension, .ntx to a lower-case one) with the key expression KEY, e.g.\n"
+       "'UPPER(NAME)' or 'DTOS(BORN) + NAME'. The index becomes a tag of the\n"
+       "table: it is listed in the file TABLE.TAG beside the table (in the case\n"
+       "of the table's extension: ours.tag for ours.dbf; one index file per\n"
+       "line), opened with the table by every qrd command and by programs that\n"
+       "open the table as an NSX table, and kept up to date as records change.\n"
        "  --for COND      only records for which COND is true get a key\n"
        "  --unique        only the first record of equal keys gets one\n"
        "  --descending    keys from high to low\n"
