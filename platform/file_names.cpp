@@ -18,8 +18,8 @@ size_t LastComponentStart(std::string_view path) {
 // Position of the extension's dot in the last component, or npos.
 size_t ExtensionDot(std::string_view path) {
   const size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || dot < LastComponentStart(path)) return std::string_view::npos;
-  return dot;
+  return dot != std::string_view::npos && dot >= LastComponentStart(path) ? dot
+                                                                         : std::string_view::npos;
 }
 
 bool HasLetters(std::string_view text) {

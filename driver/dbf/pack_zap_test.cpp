@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -164,6 +165,33 @@ TEST_F(PackZap, SharedTablesAreRefused) {
   EXPECT_EQ(dbfZap(wa_), 0);
   EXPECT_EQ(engine_.LastErrorCode(), qrd::kErrExclusiveRequired);
   EXPECT_EQ(ReadFileBytes(path_), before);
+}
+
+// A pack killed halfway leaves the copies and its journal, both put back
+// at the next open. The journal takes the case of the table's extension
+// ("pz.pk$"); one spelled in another case, as an earlier build or another
+// file system left it, is put back just the same.
+TEST_F(PackZap, AnInterruptedPackIsPutBackWhateverTheCaseOfItsJournal) {
+  for (const char* journal : {"pz.pk$", "pz.PK$", "PZ.PK$"}) {
+    SCOPED_TRACE(journal);
+    Make({Char("N", 3)}, 3, {2});
+    ASSERT_EQ(dbfClose(wa_), 1);
+    wa_ = nullptr;
+    const std::vector<uint8_t> before = ReadFileBytes(path_);
+    WriteFileBytes(path_ + "$", before);
+    WriteFileBytes(path_, std::vector<uint8_t>(before.begin(), before.begin() + 40));
+    const std::string line = path_ + "\n";
+    WriteFileBytes(dir_ + journal, std::vector<uint8_t>(line.begin(), line.end()));
+
+    wa_ = OpenTable(engine_, 1, dir_ + "PZ", false);
+    ASSERT_NE(wa_, nullptr);
+    EXPECT_EQ(Count(), 3u);
+    ASSERT_EQ(dbfClose(wa_), 1);
+    wa_ = nullptr;
+    EXPECT_EQ(ReadFileBytes(path_), before);
+    EXPECT_NE(access((dir_ + journal).c_str(), F_OK), 0);
+    EXPECT_NE(access((path_ + "$").c_str(), F_OK), 0);
+  }
 }
 
 }  // namespace

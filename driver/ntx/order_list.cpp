@@ -93,7 +93,8 @@ void ReleaseOrderParts(OrderState* order) {
 }  // namespace
 
 void IndexFileName(const char* bagName, char* out) {
-  const std::string_view bag(bagName, std::min(std::strlen(bagName), size_t{kOrderPathCapacity - 1}));
+  const size_t given = std::min(std::strlen(bagName), size_t{kOrderPathCapacity - 1});
+  const std::string_view bag(bagName, given);
   std::string name = platform::WithDefaultExtension(bag, ".NTX");
   // A name cut at the limit has no room left for the extension.
   if (name.size() >= size_t{kOrderPathCapacity}) name = platform::WithDefaultExtension(bag, "");
