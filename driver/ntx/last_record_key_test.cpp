@@ -1,6 +1,8 @@
 // An append killed between its record write and its key write leaves the
-// table's last record without its key; opening the order on a table open
-// for writing adds it back, as key maintenance would have.
+// table's last record without its key, and a writer that kept the table to
+// itself can leave every record past the header's stored count without
+// one; opening the order on a table open for writing adds them back, as key
+// maintenance would have.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +102,36 @@ TEST_F(LastRecordKey, OpeningForWritingAddsTheMissingKeyAsKeyMaintenanceWould) {
       ASSERT_EQ(dbfClose(wa), 1);
     }
   }
+}
+
+// A writer that kept the table to itself stored the count 1 and was killed
+// after three more records reached the file but none of their keys did.
+TEST_F(LastRecordKey, EveryRecordPastTheStoredCountGetsItsKey) {
+  WriteEmptyIndex(dir_ + "K.NTX", IndexLayout{});
+  ASSERT_EQ(AddOrder(wa_, dir_ + "K.NTX"), 1);
+  dbf::testing::AppendRecord(wa_, "KARL");
+  ASSERT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
+  ASSERT_EQ(dbfClose(wa_), 1);
+  wa_ = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF");
+  ASSERT_NE(wa_, nullptr);
+  for (const char* name : {"DORA", "ANNA", "ZENO"}) {
+    dbf::testing::AppendRecord(wa_, name);
+    ASSERT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
+  }
+  ASSERT_EQ(dbfClose(wa_), 1);
+  wa_ = nullptr;
+  std::vector<uint8_t> table = dbf::testing::ReadFileBytes(dir_ + "T.DBF");
+  table[4] = 1;
+  table[5] = table[6] = table[7] = 0;
+  dbf::testing::WriteFileBytes(dir_ + "T.DBF", table);
+
+  WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF");
+  ASSERT_NE(wa, nullptr);
+  ASSERT_EQ(AddOrder(wa, dir_ + "K.NTX"), 1);
+  bool sound = false;
+  EXPECT_EQ(Entries(wa, &sound), (std::vector<uint32_t>{3, 2, 1, 4}));
+  EXPECT_TRUE(sound);
+  ASSERT_EQ(dbfClose(wa), 1);
 }
 
 TEST_F(LastRecordKey, ReadOnlyOpenLeavesTheIndexFileAlone) {

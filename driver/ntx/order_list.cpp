@@ -212,7 +212,7 @@ bool OpenOrder(WORKAREA* wa, dbf::TableState& state, const char* bagName, uint16
   *number = order->number;
   // The order stays open when the mend fails: its error is raised, and the
   // order is no worse than before.
-  RestoreLastRecordKey(*order);
+  RestoreMissingKeys(*order);
   return true;
 }
 

@@ -2,8 +2,8 @@
 # Kills qrd with SIGKILL at chosen file writes (strace injects the signal at
 # the Nth pwrite64, the only call the driver writes files with) while it
 # packs, appends to an indexed table with memos, imports a text file into
-# it, builds an index, encrypts and decrypts, copies into a new table, and
-# checks after every kill that
+# it, builds an index, encrypts and decrypts, copies into a new table and
+# into the indexed one, and checks after every kill that
 #   - the table opens,
 #   - every record committed before the command is there exactly once, with
 #     its memo, and the interrupted command's own record at most once (for
@@ -110,7 +110,8 @@ check_indexes() {
   shift
   # The next writer mends what a kill can leave: an append killed between
   # its record write and its key write leaves the last record without its
-  # keys, and opening the table for writing adds them. Recalling record 1,
+  # keys (every record past the stored count, for a writer that kept the
+  # table to itself), and opening the table for writing adds them. Recalling record 1,
   # live before and after every command here, opens the table for writing
   # and changes no record.
   if ! "$qrd" recall "$dir/T.DBF" 1 "$@" >/dev/null 2>"$dir/recall.err"; then
@@ -228,6 +229,22 @@ for i in $(seq 1 6000); do printf '"Copied record %05d"\r\n' "$i"; done >"$work/
 seed="$copyseed"
 checker=check_copy
 crash copy "$work/copy.rows" "" "" -- copy DIR/S.DBF DIR/N.DBF --create
+
+# Copying 3,000 records into the indexed seed table, names out of order: a
+# writer that keeps the table to itself holds index pages in memory and
+# stores the record count at its end, so a kill can leave many records
+# without their keys, which the next writer adds.
+intoseed="$work/intoseed"
+cp -r "$work/seed" "$intoseed"
+"$qrd" create "$intoseed/S.DBF" NAME:C:10 >/dev/null || exit 1
+for i in $(seq 0 2999); do
+  printf '"C%04d"\r\n' $(( (i * 37) % 3000 ))
+done >"$work/into.txt"
+"$qrd" import "$intoseed/S.DBF" "$work/into.txt" >/dev/null || exit 1
+sed -E 's/^"([^"]*)"\r$/\1 | /' "$work/into.txt" >"$work/into.rows"
+seed="$intoseed"
+checker=check_import
+crash copy-into "$work/seed.rows" "$work/into.rows" "" -- copy DIR/S.DBF DIR/T.DBF
 
 echo "$runs interrupted runs checked, $failures failures"
 [ "$failures" -eq 0 ]
