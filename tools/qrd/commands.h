@@ -14,6 +14,7 @@ int RunInfo(const CommandArgs& args);
 int RunCreate(const CommandArgs& args);
 int RunDump(const CommandArgs& args);
 int RunAppend(const CommandArgs& args);
+int RunReplace(const CommandArgs& args);
 int RunDelete(const CommandArgs& args);
 int RunRecall(const CommandArgs& args);
 int RunPack(const CommandArgs& args);

@@ -316,6 +316,36 @@ TEST_F(QrdCommandTest, IndexesBecomeTagsThatStayCurrent) {
             "Bert,101.00,,\r\n");
 }
 
+TEST_F(QrdCommandTest, ReplaceStoresValuesInTheLiveRecordsTheFilterKeeps) {
+  CreatePeopleTable();
+  for (const char* name : {"Dora", "Anna", "Carl", "Bert"}) {
+    Ok({"append", table_, std::string("NAME=") + name, "PRICE=5", "LIVE=T"});
+  }
+  Ok({"delete", table_, "4"});
+  const std::string names = (dir_ / "NAMES.NTX").string();
+  Ok({"index", table_, "NAME", names});
+  EXPECT_EQ(Ok({"replace", table_, "NAME=Zora", "PRICE=7.5", "LIVE=", "--filter", "NAME < 'D'"}),
+            "2 records changed\n");
+  EXPECT_EQ(Ok({"dump", table_, "--deleted", "--order", "NAMES", "--csv"}),
+            "DELETED,NAME,PRICE,BORN,LIVE\r\n*,Bert,5.00,,T\r\n,Dora,5.00,,T\r\n"
+            ",Zora,7.50,,\r\n,Zora,7.50,,\r\n");
+  RunResult check = Run({"check", names, table_});
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+  EXPECT_EQ(Ok({"replace", table_, "PRICE=1"}), "3 records changed\n");
+
+  // Bad values change no record.
+  const std::string before = ReadFile(table_);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"replace", table_, "PRICE=x"},
+        std::vector<std::string>{"replace", table_, "NAME=A", "WHO=B"},
+        std::vector<std::string>{"replace", table_, "NAME=A", "name=B"},
+        std::vector<std::string>{"replace", table_}}) {
+    RunResult result = Run(args);
+    EXPECT_EQ(result.exit_code, 2) << args.back() << ": " << result.err;
+  }
+  EXPECT_EQ(ReadFile(table_), before);
+}
+
 TEST_F(QrdCommandTest, CheckFindsAnIndexThatNoLongerFitsItsTable) {
   CreatePeopleTable();
   for (const char* name : {"Dora", "Anna", "Carl"}) Ok({"append", table_, std::string("NAME=") + name});

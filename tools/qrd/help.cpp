@@ -65,6 +65,14 @@ const std::vector<Command>& AllCommands() {
        "Every value is checked before the record is written; should the engine\n"
        "still fail to store one, the new record is marked deleted.\n"
        "Example: qrd append T.DBF NAME=Müller PRICE=12.5 BORN=2002-03-12 LIVE=T"},
+      {"replace", RunReplace, "replace TABLE FIELD=VALUE... [--filter EXPR]",
+       "store values in every live record",
+       "Stores the given values in every live record, or in those the filter\n"
+       "expression keeps, walking the records in record order; an empty value\n"
+       "blanks the field. Values are written as 'qrd append' takes them, and\n"
+       "every value is checked before the first record changes. The indexes\n"
+       "of the table follow each record.\n"
+       "Example: qrd replace T.DBF PRICE=9.5 --filter \"NAME = 'Müller'\""},
       {"delete", RunDelete, "delete TABLE RECNO", "mark a record as deleted",
        "Marks record RECNO (1 is the first) as deleted. 'qrd pack' removes\n"
        "deleted records for good; 'qrd recall' takes the mark back."},
