@@ -470,5 +470,64 @@ TEST_F(KeyMaintenance, KillAtAnyWriteLeavesASoundTreeOfTheKeysDeletedOrReplacedB
   EXPECT_GE(lastDone + 1, steps.size());
 }
 
+// Records whose key field changes one after another, each committed: a
+// process killed after the commit of some record leaves an index that
+// agrees with the table (the keys of each record reach the file with the
+// record, not when the table closes).
+TEST_F(KeyMaintenance, ChangedRecordsWriteTheirKeysBeforeTheNextRecordChanges) {
+  constexpr int kRecords = 30;
+  constexpr int kChangedBeforeKill = 10;
+  auto name = [](const char* prefix, int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%02d", prefix, (i * 7) % kRecords);
+    return std::string(text);
+  };
+  auto putName = [&](const std::string& text) {
+    std::string copy = text;
+    VALUE v{};
+    v.type = kValueCharacter;
+    v.data.text = copy.data();
+    return dbfPutValue(wa_, 1, &v);
+  };
+  // Changes every record's name; the writes asked for after each commit.
+  auto run = [&](int allowed) {
+    TearDown();
+    SetUp();
+    Open(IndexLayout{});
+    for (int i = 0; i < kRecords; ++i) {
+      dbf::testing::AppendRecord(wa_, name("A", i));
+      EXPECT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
+    }
+    EXPECT_EQ(dbfFlush(wa_), 1);
+    std::vector<int> writesAfter;
+    {
+      KillAtWrite kill(allowed);
+      for (int i = 0; i < kRecords; ++i) {
+        EXPECT_EQ(dbfGo(wa_, static_cast<uint32_t>(i + 1)), 1);
+        EXPECT_EQ(putName(name("Z", i)), 1);
+        EXPECT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
+        writesAfter.push_back(KillAtWrite::asked);
+      }
+      EXPECT_EQ(dbfClose(wa_), 1);
+    }
+    return writesAfter;
+  };
+  const std::vector<int> writesAfter = run(-1);
+  run(writesAfter[kChangedBeforeKill - 1]);
+  wa_ = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF");
+  ASSERT_NE(wa_, nullptr);
+  for (int i = 0; i < kRecords; ++i) {
+    ASSERT_EQ(dbfGo(wa_, static_cast<uint32_t>(i + 1)), 1);
+    const std::string expected = name(i < kChangedBeforeKill ? "Z" : "A", i);
+    EXPECT_EQ(dbf::testing::CurrentRecord(wa_).substr(1, expected.size()), expected) << i + 1;
+  }
+  ASSERT_EQ(AddOrder(wa_, dir_ + "K.NTX"), 1);
+  OrderState& order = *CurrentOrder(*dbf::StateOf(wa_));
+  TreeReport report = CheckTree(order);
+  CheckEntriesAgainstTable(order, report);
+  EXPECT_TRUE(report.ok) << report.problem;
+  EXPECT_EQ(report.entries.size(), static_cast<size_t>(kRecords));
+}
+
 }  // namespace
 }  // namespace qrd::ntx

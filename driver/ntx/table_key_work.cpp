@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/expr/expression.h"
+#include "driver/files/file_layer.h"
 #include "driver/frame/errors.h"
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/key_maintenance.h"
@@ -111,6 +112,11 @@ bool CommitKeyWork(WORKAREA*, dbf::TableState& state, bool appendPending) {
       }
     }
     if (!Flush(*order)) ok = false;
+    // The record's key change goes to the file now: a process killed during
+    // a long run of changes leaves each changed page of the order written
+    // by one change, and the order agreeing with every record but the one
+    // being written.
+    if (order->file != nullptr && !files::Flush(order->file, false)) ok = false;
   }
   if (!ok && appendPending) WithdrawAddedKeys(state, recno, added);
   SetCurrentOrder(state, previous);
