@@ -58,9 +58,13 @@ QM_API int32_t qm_SetTwoDigitYear(int32_t on);        // DBF header year byte as
 // into "_"; the driver keeps at most 10 characters of an alias.
 QM_API int32_t qm_Select(int32_t area);               // returns the previously selected area
 QM_API int32_t qm_WorkArea(const char* alias);        // area of an alias, 0 when free
-// Returns the area (1 or more), or 0 on failure. The commit level is
-// accepted and has no effect: every change is written at the next commit
-// point of the driver.
+// Returns the area (1 or more), or 0 on failure. The commit level says how
+// far qm_Commit takes the table's changes: QM_COMMIT_FULL to the disk,
+// QM_COMMIT_NORMAL into the files (they survive the end of the process,
+// killed or not), QM_COMMIT_NONE into the driver's file cache only, which
+// writes it to the files when it evicts, flushes or closes. Any other value
+// counts as QM_COMMIT_NORMAL.
+enum QmCommitLevel { QM_COMMIT_FULL = 0, QM_COMMIT_NORMAL = 1, QM_COMMIT_NONE = 2 };
 QM_API int32_t qm_UseEx(const char* path, const char* alias, int32_t openMode,
                         int32_t driver, int32_t commitLevel);
 // A listed tag file that cannot be opened (damaged, empty, missing) leaves
@@ -338,8 +342,8 @@ enum QmInfoCode : int32_t {
   QM_INFO_RECORD_LENGTH = 4,
   QM_INFO_ENCRYPTED = 5,
   QM_INFO_OPEN_MODE = 6,     // 0 shared, 1 read-only, 2 exclusive
-  QM_INFO_SYNC_TO_DISK = 98, // 1 when the system flushed every file
-  QM_INFO_WRITE_BACK = 99,   // writes back and empties the block caches
+  QM_INFO_SYNC_TO_DISK = 98, // 1 when the system flushed every file, indexes included
+  QM_INFO_WRITE_BACK = 99,   // writes the block caches of table, memo and indexes into the files
 };
 QM_API int32_t qm_DbfInfo(int32_t code, char* buffer, int32_t size);
 // 1 when the table is marked encrypted (argument 0) or the current record is

@@ -6,6 +6,7 @@
 #include "engine/driver_loader.h"
 #include "engine/qrd60.h"
 #include "engine/relations.h"
+#include "engine/task_context.h"
 #include "engine/work_areas.h"
 
 namespace {
@@ -14,6 +15,8 @@ constexpr uint16_t kAppendBlank = 0;  // dbfAppend mode: new blank record
 constexpr uint16_t kAppendOk = 0;
 constexpr uint16_t kWholeRecord = 0;  // dbfGetValue field number for the record buffer
 constexpr uint16_t kInfoRecordLength = 4;
+constexpr uint16_t kInfoSyncToDisk = 98;
+constexpr uint16_t kInfoWriteBackCache = 99;
 
 int32_t Result(uint16_t driverResult) { return driverResult != 0 ? 1 : 0; }
 
@@ -104,9 +107,23 @@ QM_API int32_t qm_AppendBlank() {
   return table.driver->Call<kSlot_dbfAppend>(table.wa, kAppendBlank) == kAppendOk ? 1 : 0;
 }
 
+// The record buffer goes to the driver's file layer; at the normal level its
+// cache then goes into the files (table and memo first, the indexes after
+// them, so that no key reaches a file before its record), at the full level
+// on to the disk.
 QM_API int32_t qm_Commit() {
   QM_TABLE_OR(0);
-  return Result(table.driver->Call<kSlot_dbfFlush>(table.wa));
+  if (table.driver->Call<kSlot_dbfFlush>(table.wa) == 0) return 0;
+  const qm::AreaRecord* record = qm::RecordOf(qm::SelectedArea());
+  const int level = record != nullptr ? record->commitLevel : QM_COMMIT_NORMAL;
+  if (level == QM_COMMIT_NONE) return 1;
+  VALUE ignored{};
+  if (table.driver->Call<kSlot_dbfInfo>(table.wa, kInfoWriteBackCache, &ignored) == 0) return 0;
+  if (level == QM_COMMIT_FULL &&
+      table.driver->Call<kSlot_dbfInfo>(table.wa, kInfoSyncToDisk, &ignored) == 0) {
+    return 0;
+  }
+  return 1;
 }
 
 QM_API int32_t qm_Delete() {

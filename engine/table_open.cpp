@@ -90,7 +90,7 @@ int32_t FinishOpen(const Driver& driver, int area, int previousSelection, bool w
 }  // namespace qm
 
 QM_API int32_t qm_UseEx(const char* path, const char* alias, int32_t openMode, int32_t driverCode,
-                        int32_t) {
+                        int32_t commitLevel) {
   using namespace qm;
   if (path == nullptr || path[0] == '\0') return RaiseError(kErrFileOpen, ""), 0;
   if (openMode < QM_SHARED || openMode > QM_EXCLUSIVE) return RaiseError(kErrFileOpenMode, nullptr), 0;
@@ -110,6 +110,8 @@ QM_API int32_t qm_UseEx(const char* path, const char* alias, int32_t openMode, i
   info.shared = openMode == QM_EXCLUSIVE ? 0 : 1;
   info.readOnly = openMode == QM_READONLY ? 1 : 0;
   RecordOf(area)->path = path;
+  RecordOf(area)->commitLevel =
+      commitLevel == QM_COMMIT_FULL || commitLevel == QM_COMMIT_NONE ? commitLevel : QM_COMMIT_NORMAL;
   constexpr int32_t kCacheHintCached = 2;
   WorkAreaOf(area)->cacheHint = openMode == QM_READONLY && TurboReadEnabled() ? kCacheHintCached : 0;
   if (driver->Call<kSlot_dbfOpen>(WorkAreaOf(area), &info) == 0) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/frame/records.h"
+#include "engine/qrd60.h"
 
 namespace qm {
 
@@ -25,6 +26,7 @@ struct ProgressSink;
 struct AreaRecord {
   int driverCode = 0;
   std::string path;         // the table's path as the caller gave it
+  int commitLevel = QM_COMMIT_NORMAL;  // how far qm_Commit takes the changes
   std::vector<FieldInfo> fields;
   std::vector<int> orders;  // numbers of the open orders, in opening order
   std::unique_ptr<ProgressSink> progress;

@@ -45,10 +45,11 @@ std::vector<std::string> OrderFilePaths(const TableState& state) {
   return paths;
 }
 
-bool FlushOrderFiles(TableState& state) {
+bool FlushOrderFiles(TableState& state, bool toDisk) {
   bool ok = ReleaseOrders(nullptr, state);
   for (ntx::OrderState* o = ntx::FirstOrder(state); o != nullptr; o = o->next) {
-    if (o->file != nullptr && !files::Flush(o->file, false)) ok = false;
+    if (o->file == nullptr) continue;
+    if (!(toDisk ? files::SyncToDisk(o->file) : files::Flush(o->file, false))) ok = false;
   }
   return ok;
 }

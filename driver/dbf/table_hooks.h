@@ -31,8 +31,9 @@ bool RebuildOrders(WORKAREA* wa, TableState& state);
 bool CloseOrders(WORKAREA* wa, TableState& state);
 // The full paths of the open orders' index files.
 std::vector<std::string> OrderFilePaths(const TableState& state);
-// Writes the changed blocks of every open order's file to the system.
-bool FlushOrderFiles(TableState& state);
+// Writes the changed blocks of every open order's file to the system, and
+// with toDisk on to the disk.
+bool FlushOrderFiles(TableState& state, bool toDisk = false);
 void ResetOrderPositions(TableState& state);
 // After moving to a record by number: lets the current order find its key.
 bool LocateCurrentKey(WORKAREA* wa, TableState& state);

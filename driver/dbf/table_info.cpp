@@ -7,6 +7,7 @@
 #include "driver/dbf/header_layout.h"
 #include "driver/dbf/header_rules.h"
 #include "driver/dbf/record_access.h"
+#include "driver/dbf/table_hooks.h"
 #include "driver/dbf/table_state.h"
 #include "driver/files/file_layer.h"
 #include "driver/frame/engine_link.h"
@@ -61,15 +62,20 @@ uint16_t Info(WORKAREA* wa, qrd::dbf::TableState& state, uint16_t code, VALUE* v
     case kInfoOpenMode:
       value->data.i16 = state.readOnly ? 1 : (state.shared ? 0 : 2);
       return 1;
+    // The table and its memos go first and the indexes after them, so that
+    // no key reaches the file before its record.
     case kInfoSyncToDisk: {
       bool ok = state.file == nullptr || files::SyncToDisk(state.file);
       if (state.memo != nullptr) ok = files::SyncToDisk(state.memo) && ok;
+      if (qrd::dbf::OrdersOpen(state)) ok = qrd::dbf::FlushOrderFiles(state, true) && ok;
       return ok ? 1 : 0;
     }
-    case kInfoWriteBackCache:
-      if (state.file != nullptr) files::Flush(state.file, true);
-      if (state.memo != nullptr) files::Flush(state.memo, true);
-      return 1;
+    case kInfoWriteBackCache: {
+      bool ok = state.file == nullptr || files::Flush(state.file, true);
+      if (state.memo != nullptr) ok = files::Flush(state.memo, true) && ok;
+      if (qrd::dbf::OrdersOpen(state)) ok = qrd::dbf::FlushOrderFiles(state, false) && ok;
+      return ok ? 1 : 0;
+    }
     default:
       return 1;
   }
