@@ -8,6 +8,7 @@
 #include "driver/expr/expression.h"
 #include "driver/expr/field_refs.h"
 #include "driver/expr/machine.h"
+#include "driver/expr/routines.h"
 #include "driver/expr/value_text.h"
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
@@ -60,8 +61,53 @@ bool Apply(Machine& m, uint16_t opcode) {
   return true;
 }
 
+// Code items of a field operand, a numeric literal, and both together with
+// a second literal.
+constexpr size_t kFieldItems = 3;
+constexpr size_t kNumberItems = 5;
+constexpr size_t kFieldPartItems = kFieldItems + 2 * kNumberItems + 1;
+
+// Whether the code at `at` is SUBSTR of a character field by two numeric
+// literals. The items are read one by one only while they match, so no read
+// goes past the end marker.
+bool IsFieldPart(const uint16_t* at) {
+  const uint16_t* first = at + kFieldItems;
+  const uint16_t* second = first + kNumberItems;
+  const uint16_t* call = second + kNumberItems;
+  return at[0] == kOpCharField && first[0] == kOpNumber && second[0] == kOpNumber &&
+         IsRowOpcode(call[0]) && RowOf(call[0]).routine == RoutineSubstr;
+}
+
+// Pushes SUBSTR(field, start, count) in one step when it can: 1 when done,
+// 0 after a failure, -1 when the general path must run.
+int PushFieldPart(Machine& m, const uint16_t* at) {
+  if (m.top + 2 >= kMaxStackValues) return -1;
+  const uint16_t* call = at + kFieldPartItems - 1;
+  StackEntry* e = &m.stack[m.top];
+  *e = StackEntry{};
+  e->data = m.space + UsedBytes(m);
+  PartPush pushed = PushCharFieldPart(m, at[1], at[2], LiteralNumber(at + kFieldItems),
+                                      LiteralNumber(at + kFieldItems + kNumberItems));
+  if (pushed == PartPush::kNotDirect) return -1;
+  if (pushed == PartPush::kFailed) return 0;
+  e->opcode = call[0];
+  m.task->freeStringSpace = static_cast<uint16_t>(m.task->freeStringSpace - e->length);
+  ++m.top;
+  return 1;
+}
+
 bool RunCode(Machine& m, const uint16_t* code) {
-  for (const uint16_t* at = code; *at != kEndMarker; at += 1 + InlineItems(at)) {
+  const uint16_t* next;
+  for (const uint16_t* at = code; *at != kEndMarker; at = next) {
+    next = at + 1 + InlineItems(at);
+    if (IsFieldPart(at)) {
+      int done = PushFieldPart(m, at);
+      if (done == 0) return false;
+      if (done == 1) {
+        next = at + kFieldPartItems;
+        continue;
+      }
+    }
     if (*at < kFirstRowOpcode) {
       if (m.top >= kMaxStackValues) return RaiseError(kErrMaxParameters);
       if (!PushOperand(m, at)) return false;

@@ -1,5 +1,6 @@
 // Evaluating: field reads, comparisons, the StringSpace and the exports.
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "driver/expr/expr_test_fixture.h"
@@ -106,6 +107,63 @@ TEST_F(EvaluatorTest, StringSpaceIsBoundedAndReused) {
   EXPECT_EQ(Eval("LEN(SPACE(16000) + SPACE(16000))").number, 32000);
   EXPECT_EQ(+task().evaluatingMark, 0);
   EXPECT_EQ(+task().freeStringSpace, 32750 - 8);
+}
+
+// SUBSTR of a character field by two literals is pushed in one step; "+ 0"
+// on the start forces the general path of field, numbers and call. Both must
+// agree on the text, the error and the StringSpace left, wherever the call
+// stands in the expression.
+TEST_F(EvaluatorTest, FieldPartsAgreeWithTheGeneralPath) {
+  const char* numbers[] = {"-10000000000", "-3", "-0.5", "0", "0.9", "1", "1.5", "2",
+                           "3",            "7",  "9.99", "10", "11", "10000000000"};
+  const char* shapes[] = {
+      "SUBSTR(%s, %s, %s)",
+      "'<' + SUBSTR(%s, %s, %s) + '>'",
+      "SUBSTR(%s, %s, %s) = 'ab'",
+      "LEN(SUBSTR(%s, %s, %s)) + 0",
+      "SPACE(32720) + SUBSTR(%s, %s, %s)",
+      "SPACE(32722) + SUBSTR(%s, %s, %s)",
+      "SPACE(32723) + SUBSTR(%s, %s, %s)",
+      "SPACE(32730) + SUBSTR(%s, %s, %s)",
+      "SUBSTR(SUBSTR(%s, %s, %s), 2, 3)",
+  };
+  const char* fields[] = {"NAME", "NOTE", "T->NAME"};
+  std::mt19937 random(20261213);
+  auto pick = [&random](auto& list) {
+    return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)];
+  };
+  auto format = [](const char* shape, const char* field, const std::string& start,
+                   const char* count) {
+    char text[200];
+    std::snprintf(text, sizeof text, shape, field, start.c_str(), count);
+    return std::string(text);
+  };
+  const std::string alphabet = "ab c";
+  for (int round = 0; round < 600; ++round) {
+    std::string name;
+    for (int i = 0; i < 10; ++i) name += alphabet[random() % alphabet.size()];
+    table_->set(1, name);
+    const char* shape = pick(shapes);
+    const char* field = pick(fields);
+    const char* start = pick(numbers);
+    const char* count = pick(numbers);
+    const std::string fast = format(shape, field, start, count);
+    const std::string general = format(shape, field, std::string(start) + " + 0", count);
+    engine_.ClearErrors();
+    Result a = Eval(fast);
+    const int32_t errorA = engine_.LastErrorCode();
+    const int freeA = +task().freeStringSpace;
+    engine_.ClearErrors();
+    Result b = Eval(general);
+    const int32_t errorB = engine_.LastErrorCode();
+    ASSERT_EQ(a.ok, b.ok) << fast << " on " << name;
+    EXPECT_EQ(errorA, errorB) << fast;
+    EXPECT_EQ(a.type, b.type) << fast;
+    EXPECT_EQ(a.text, b.text) << fast << " on " << name;
+    EXPECT_EQ(a.number, b.number) << fast;
+    EXPECT_EQ(a.logical, b.logical) << fast;
+    EXPECT_EQ(freeA, +task().freeStringSpace) << fast;
+  }
 }
 
 TEST_F(EvaluatorTest, RecordFunctionsReportTheCompileArea) {

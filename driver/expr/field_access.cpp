@@ -142,4 +142,32 @@ bool PushField(Machine& m, uint16_t opcode, uint16_t number, uint16_t area) {
   return PushFromText(m, e, opcode, bytes);
 }
 
+PartPush PushCharFieldPart(Machine& m, uint16_t number, uint16_t area, double start,
+                           double count) {
+  dbf::TableState* state = DriverTableState(*m.task, area);
+  if (state == nullptr || number == 0 || number > state->fieldCount) return PartPush::kNotDirect;
+  const dbf::FieldEntry& field = state->fields[number - 1];
+  if (platform::AsciiUpper(field.type) != 'C') return PartPush::kNotDirect;
+  // The whole field and the two numbers must fit, as they must for the
+  // general path, so that both fail alike when the StringSpace is full.
+  if (static_cast<size_t>(field.length) + 2 * (sizeof(double) + 1) >= FreeBytes(m)) {
+    return PartPush::kNotDirect;
+  }
+  StackEntry* e = &m.stack[m.top];
+  SettleRelation(*m.task, area);
+  CurrentAreaSwitch select(*m.task, area);
+  if (!state->loaded && !dbf::LoadCurrent(AreaWorkArea(*m.task, area), *state)) {
+    return PartPush::kFailed;
+  }
+  // The same bounds as SUBSTR: a start below 1 counts as 1; nothing past the end.
+  const size_t length = field.length;
+  const size_t offset = static_cast<size_t>(std::max(IntegerOfNumber(start), 1) - 1);
+  const int32_t wanted = IntegerOfNumber(count);
+  size_t kept = 0;
+  if (offset < length && wanted > 0) kept = std::min(static_cast<size_t>(wanted), length - offset);
+  std::string_view bytes(reinterpret_cast<const char*>(state->record) + field.offset, length);
+  return SetText(m, e, bytes.substr(std::min(offset, length), kept), 'C') ? PartPush::kPushed
+                                                                          : PartPush::kFailed;
+}
+
 }  // namespace qrd::expr

@@ -32,4 +32,13 @@ uint16_t OperandOpcodeOfType(char type, uint16_t length);
 // requires. Returns false after an error.
 bool PushField(Machine& m, uint16_t opcode, uint16_t number, uint16_t area);
 
+// Pushes SUBSTR(field, start, count) of a character field read straight from
+// the record buffer, copying only the part kept. kNotDirect (nothing done)
+// when the field is not such a field or the StringSpace is nearly full: the
+// caller then takes the general path of pushing the field, the numbers and
+// calling SUBSTR, which gives the same result.
+enum class PartPush { kPushed, kFailed, kNotDirect };
+PartPush PushCharFieldPart(Machine& m, uint16_t number, uint16_t area, double start,
+                           double count);
+
 }  // namespace qrd::expr

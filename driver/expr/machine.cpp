@@ -27,8 +27,10 @@ bool Reserve(Machine& m, StackEntry* e, size_t bytes) {
   return false;
 }
 
-int32_t IntegerOf(const StackEntry* e) {
-  double v = std::trunc(NumberOf(e));
+int32_t IntegerOf(const StackEntry* e) { return IntegerOfNumber(NumberOf(e)); }
+
+int32_t IntegerOfNumber(double number) {
+  double v = std::trunc(number);
   if (std::isnan(v)) return 0;
   if (v >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (v <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();

@@ -68,6 +68,7 @@ inline std::string_view TextOf(const StackEntry* e) {
 // An N argument used as a count, width or code: truncated toward zero and
 // kept within the 32-bit range.
 int32_t IntegerOf(const StackEntry* e);
+int32_t IntegerOfNumber(double number);
 
 // Result writers. The number and logical writers never need more room than
 // the arguments they replace, except for functions without arguments, which

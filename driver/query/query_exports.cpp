@@ -122,6 +122,9 @@ bool CountByWalking(WORKAREA* wa, dbf::TableState& state, uint32_t records, uint
     state.bof = false;
     state.eof = false;
     for (uint32_t recno = 1; ok && recno <= records; ++recno) {
+      // Each record after the first is the next one, read on as a skip
+      // to the next record reads it.
+      state.readOnward = recno > 1;
       ok = dbf::ReadRecord(wa, state, recno);
       if (ok && RecordVisible(wa, state)) ++visible;
     }
