@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -122,6 +123,35 @@ void MapInPlace(char* text, size_t length, const ByteTable& table) {
   }
 }
 
+// Maps text through a case table of code page 1252, whose ASCII part only
+// moves the 26 letters from `first` on by 32: eight bytes at a time while
+// they are all ASCII (flipping bit 0x20 of those letters), through the table
+// otherwise.
+template <char first>
+void FlipAsciiLettersInPlace(char* text, size_t length, const ByteTable& table) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  constexpr unsigned kFirst = static_cast<unsigned char>(first);
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= length; at += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, text + at, sizeof word);
+    if ((word & kHighBits) != 0) {
+      MapInPlace(text + at, sizeof word, table);
+      continue;
+    }
+    // Every byte is below 0x80, so no sum carries into the next byte: bit 7
+    // of a byte says whether it reaches `first`, and whether it lies past the
+    // 26th letter.
+    const uint64_t fromFirst = word + kOnes * (0x80 - kFirst);
+    const uint64_t pastLast = word + kOnes * (0x80 - (kFirst + 26));
+    const uint64_t letters = fromFirst & ~pastLast & kHighBits;
+    word ^= letters >> 2;
+    std::memcpy(text + at, &word, sizeof word);
+  }
+  MapInPlace(text + at, length - at, table);
+}
+
 std::string Map(std::string_view text, const ByteTable& table) {
   std::string out(text);
   MapInPlace(out.data(), out.size(), table);
@@ -184,8 +214,12 @@ std::string AnsiLower(std::string_view ansi) { return Map(ansi, TheTables().ansi
 std::string OemUpper(std::string_view oem) { return Map(oem, TheTables().oemUpper); }
 std::string OemLower(std::string_view oem) { return Map(oem, TheTables().oemLower); }
 
-void AnsiUpperInPlace(char* text, size_t length) { MapInPlace(text, length, TheTables().ansiUpper); }
-void AnsiLowerInPlace(char* text, size_t length) { MapInPlace(text, length, TheTables().ansiLower); }
+void AnsiUpperInPlace(char* text, size_t length) {
+  FlipAsciiLettersInPlace<'a'>(text, length, TheTables().ansiUpper);
+}
+void AnsiLowerInPlace(char* text, size_t length) {
+  FlipAsciiLettersInPlace<'A'>(text, length, TheTables().ansiLower);
+}
 void OemUpperInPlace(char* text, size_t length) { MapInPlace(text, length, TheTables().oemUpper); }
 void OemLowerInPlace(char* text, size_t length) { MapInPlace(text, length, TheTables().oemLower); }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace platform {
 namespace {
 
@@ -72,6 +74,28 @@ TEST(CodePageTest, ChangesCaseInPlaceAsInACopy) {
     EXPECT_EQ(text, c.copy(all));
   }
   EXPECT_EQ(AnsiUpper("stra\xDF" "e \xE4"), "STRA\xDF" "E \xC4");
+}
+
+// The in-place ANSI case changes take ASCII eight bytes at a time; on text
+// of every length and mix of ASCII and other bytes they agree with the table.
+TEST(CodePageTest, ChangesCaseInPlaceAsTheTableOnMixedText) {
+  std::mt19937 random(1252);
+  const std::string ascii = "aAzZ@[`{09 ~mM";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 40, ' ');
+    const bool someHigh = random() % 2 == 0;
+    for (char& c : text) {
+      c = someHigh && random() % 8 == 0 ? static_cast<char>(0x80 + random() % 128)
+          : random() % 2 == 0           ? ascii[random() % ascii.size()]
+                                        : static_cast<char>(random() % 128);
+    }
+    std::string upper = text;
+    AnsiUpperInPlace(upper.data(), upper.size());
+    EXPECT_EQ(upper, AnsiUpper(text));
+    std::string lower = text;
+    AnsiLowerInPlace(lower.data(), lower.size());
+    EXPECT_EQ(lower, AnsiLower(text));
+  }
 }
 
 TEST(CodePageTest, ConvertsBetweenAnsiAndUtf8) {

@@ -38,7 +38,7 @@ bool PushOperand(Machine& m, const uint16_t* code) {
 
 // Runs a row's routine on its arguments; false after a failure.
 bool Apply(Machine& m, uint16_t opcode) {
-  const ExprRow& row = RowOf(opcode);
+  const ExprRow& row = m.rows[opcode - kFirstRowOpcode];
   int count = row.paramCount;
   StackEntry* first;
   if (count == 0) {
@@ -49,9 +49,10 @@ bool Apply(Machine& m, uint16_t opcode) {
   } else {
     if (count > m.top) return RaiseError(kErrExpressionType);
     first = &m.stack[m.top - count];
-    for (StackEntry* e = first; e < m.stack + m.top; ++e) {
-      m.task->freeStringSpace = static_cast<uint16_t>(m.task->freeStringSpace + e->length);
-    }
+    // The arguments' bytes are free for the routine's result.
+    int32_t freed = 0;
+    for (int i = 0; i < count; ++i) freed += first[i].length;
+    m.task->freeStringSpace = static_cast<uint16_t>(m.task->freeStringSpace + freed);
   }
   first->opcode = opcode;
   row.routine(m, first);
@@ -70,12 +71,12 @@ constexpr size_t kFieldPartItems = kFieldItems + 2 * kNumberItems + 1;
 // Whether the code at `at` is SUBSTR of a character field by two numeric
 // literals. The items are read one by one only while they match, so no read
 // goes past the end marker.
-bool IsFieldPart(const uint16_t* at) {
+bool IsFieldPart(const Machine& m, const uint16_t* at) {
   const uint16_t* first = at + kFieldItems;
   const uint16_t* second = first + kNumberItems;
   const uint16_t* call = second + kNumberItems;
   return at[0] == kOpCharField && first[0] == kOpNumber && second[0] == kOpNumber &&
-         IsRowOpcode(call[0]) && RowOf(call[0]).routine == RoutineSubstr;
+         IsRowOpcode(call[0]) && m.rows[call[0] - kFirstRowOpcode].routine == RoutineSubstr;
 }
 
 // Pushes SUBSTR(field, start, count) in one step when it can: 1 when done,
@@ -100,7 +101,7 @@ bool RunCode(Machine& m, const uint16_t* code) {
   const uint16_t* next;
   for (const uint16_t* at = code; *at != kEndMarker; at = next) {
     next = at + 1 + InlineItems(at);
-    if (IsFieldPart(at)) {
+    if (IsFieldPart(m, at)) {
       int done = PushFieldPart(m, at);
       if (done == 0) return false;
       if (done == 1) {
@@ -146,6 +147,7 @@ const uint8_t* Run(WORKAREA* wa, const CompiledExpr* expr, bool convert) {
   Machine m;
   m.task = task;
   m.space = reinterpret_cast<uint8_t*>(task->scratchBuffer);
+  m.rows = Rows();
   m.evalAreaNumber = CompiledArea(expr);
   m.evalArea = AreaWorkArea(*task, m.evalAreaNumber);
   task->evaluatingMark = 1;

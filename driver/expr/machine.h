@@ -27,9 +27,12 @@ struct StackEntry {
   bool null;
 };
 
+struct ExprRow;
+
 struct Machine {
   TaskContext* task = nullptr;
   uint8_t* space = nullptr;          // the StringSpace
+  const ExprRow* rows = nullptr;     // the function table
   uint16_t evalAreaNumber = 0;       // area whose record functions report
   WORKAREA* evalArea = nullptr;      // its work area, or null
   StackEntry stack[kStackCapacity];
