@@ -9,12 +9,22 @@
 
 namespace qrd::expr {
 
-// The work area registered under an area number, or null.
-WORKAREA* AreaWorkArea(const TaskContext& task, uint16_t area);
+// The work area registered under an area number, or null. Inline: every
+// field operand and comparison of an evaluation asks.
+inline WORKAREA* AreaWorkArea(const TaskContext& task, uint16_t area) {
+  if (task.areaTable == nullptr || area >= kAreaTableSize) return nullptr;
+  return task.areaTable[area].area;
+}
 
 // The driver's own table state of an area, when the area is served by this
 // driver (table kinds 1 to 4) and has a table; otherwise null.
-dbf::TableState* DriverTableState(const TaskContext& task, uint16_t area);
+inline dbf::TableState* DriverTableState(const TaskContext& task, uint16_t area) {
+  WORKAREA* wa = AreaWorkArea(task, area);
+  if (wa == nullptr) return nullptr;
+  uint16_t kind = task.areaTable[area].kind;
+  if (kind < 1 || kind > 4) return nullptr;
+  return dbf::StateOf(wa);
+}
 
 // Selects another area as the task's current one for the life of the object.
 class CurrentAreaSwitch {

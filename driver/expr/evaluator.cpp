@@ -40,15 +40,18 @@ bool PushOperand(Machine& m, const uint16_t* code) {
 bool Apply(Machine& m, uint16_t opcode) {
   const ExprRow& row = m.rows[opcode - kFirstRowOpcode];
   int count = row.paramCount;
+  int base;  // index of the result's entry
   StackEntry* first;
   if (count == 0) {
     if (m.top >= kMaxStackValues) return RaiseError(kErrMaxParameters);
-    first = &m.stack[m.top++];
+    base = m.top++;
+    first = &m.stack[base];
     *first = StackEntry{};
     first->data = m.space + UsedBytes(m);
   } else {
     if (count > m.top) return RaiseError(kErrExpressionType);
-    first = &m.stack[m.top - count];
+    base = m.top - count;
+    first = &m.stack[base];
     // The arguments' bytes are free for the routine's result.
     int32_t freed = 0;
     for (int i = 0; i < count; ++i) freed += first[i].length;
@@ -57,7 +60,7 @@ bool Apply(Machine& m, uint16_t opcode) {
   first->opcode = opcode;
   row.routine(m, first);
   if (first->length < 0) return false;
-  m.top = static_cast<int>(first - m.stack) + 1;
+  m.top = base + 1;
   m.task->freeStringSpace = static_cast<uint16_t>(m.task->freeStringSpace - first->length);
   return true;
 }

@@ -9,16 +9,7 @@
 
 namespace qrd::expr {
 
-dbf::TableState* EvalState(const Machine& m) {
-  return DriverTableState(*m.task, m.evalAreaNumber);
-}
-
 double BlankDate(const Machine& m) { return dbf::BlankDateValue(*m.task, m.evalAreaNumber); }
-
-bool EvalAreaOem(const Machine& m) {
-  dbf::TableState* state = EvalState(m);
-  return state != nullptr && state->oem;
-}
 
 bool Reserve(Machine& m, StackEntry* e, size_t bytes) {
   if (bytes + 1 <= FreeBytes(m)) return true;

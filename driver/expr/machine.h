@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "driver/dbf/table_state.h"
+#include "driver/expr/areas.h"
 #include "driver/frame/records.h"
 
 namespace qrd::expr {
@@ -43,11 +44,16 @@ struct Machine {
 inline uint32_t FreeBytes(const Machine& m) { return m.task->freeStringSpace; }
 
 // The driver's own table state of the evaluation area, or null.
-dbf::TableState* EvalState(const Machine& m);
+inline dbf::TableState* EvalState(const Machine& m) {
+  return DriverTableState(*m.task, m.evalAreaNumber);
+}
 // The blank date value of the evaluation area.
 double BlankDate(const Machine& m);
 // Whether the evaluation area's table holds OEM text.
-bool EvalAreaOem(const Machine& m);
+inline bool EvalAreaOem(const Machine& m) {
+  dbf::TableState* state = EvalState(m);
+  return state != nullptr && state->oem;
+}
 
 // Checks that `bytes` + 1 fit in the free StringSpace; otherwise raises 7000
 // and marks the entry failed.
