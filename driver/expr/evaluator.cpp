@@ -59,6 +59,7 @@ bool Apply(Machine& m, uint16_t opcode) {
   }
   first->opcode = opcode;
   row.routine(m, first);
+  if (opcode >= kFirstUdfSlot) m.evalState = DriverTableState(*m.task, m.evalAreaNumber);
   if (first->length < 0) return false;
   m.top = base + 1;
   m.task->freeStringSpace = static_cast<uint16_t>(m.task->freeStringSpace - first->length);
@@ -153,6 +154,7 @@ const uint8_t* Run(WORKAREA* wa, const CompiledExpr* expr, bool convert) {
   m.rows = Rows();
   m.evalAreaNumber = CompiledArea(expr);
   m.evalArea = AreaWorkArea(*task, m.evalAreaNumber);
+  m.evalState = DriverTableState(*task, m.evalAreaNumber);
   task->evaluatingMark = 1;
   task->freeStringSpace = kStringSpaceSize;
   task->evaluationArea = m.evalAreaNumber;

@@ -126,7 +126,8 @@ bool PushField(Machine& m, uint16_t opcode, uint16_t number, uint16_t area) {
   StackEntry* e = &m.stack[m.top];
   SettleRelation(*m.task, area);
   CurrentAreaSwitch select(*m.task, area);
-  dbf::TableState* state = DriverTableState(*m.task, area);
+  dbf::TableState* state =
+      area == m.evalAreaNumber ? EvalState(m) : DriverTableState(*m.task, area);
   if (state != nullptr && (number == 0 || number > state->fieldCount)) state = nullptr;
   if (state == nullptr) return PushThroughServices(m, e, opcode, number, nullptr);
   const dbf::FieldEntry& field = state->fields[number - 1];
@@ -144,7 +145,8 @@ bool PushField(Machine& m, uint16_t opcode, uint16_t number, uint16_t area) {
 
 PartPush PushCharFieldPart(Machine& m, uint16_t number, uint16_t area, double start,
                            double count) {
-  dbf::TableState* state = DriverTableState(*m.task, area);
+  dbf::TableState* state =
+      area == m.evalAreaNumber ? EvalState(m) : DriverTableState(*m.task, area);
   if (state == nullptr || number == 0 || number > state->fieldCount) return PartPush::kNotDirect;
   const dbf::FieldEntry& field = state->fields[number - 1];
   if (platform::AsciiUpper(field.type) != 'C') return PartPush::kNotDirect;

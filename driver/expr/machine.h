@@ -36,6 +36,10 @@ struct Machine {
   const ExprRow* rows = nullptr;     // the function table
   uint16_t evalAreaNumber = 0;       // area whose record functions report
   WORKAREA* evalArea = nullptr;      // its work area, or null
+  // Its table state when this driver serves it, or null: looked up once per
+  // evaluation (and again after a user-defined function, which may reach
+  // the engine) rather than for every field and comparison.
+  dbf::TableState* evalState = nullptr;
   StackEntry stack[kStackCapacity];
   int top = 0;                       // entries in use
 };
@@ -44,9 +48,7 @@ struct Machine {
 inline uint32_t FreeBytes(const Machine& m) { return m.task->freeStringSpace; }
 
 // The driver's own table state of the evaluation area, or null.
-inline dbf::TableState* EvalState(const Machine& m) {
-  return DriverTableState(*m.task, m.evalAreaNumber);
-}
+inline dbf::TableState* EvalState(const Machine& m) { return m.evalState; }
 // The blank date value of the evaluation area.
 double BlankDate(const Machine& m);
 // Whether the evaluation area's table holds OEM text.
