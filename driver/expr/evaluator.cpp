@@ -18,6 +18,32 @@ namespace {
 
 size_t UsedBytes(const Machine& m) { return kStringSpaceSize - FreeBytes(m); }
 
+// Whether the routine only compares its two arguments, reading them and
+// writing its result over the first.
+bool OnlyCompares(const Machine& m, uint16_t opcode) {
+  if (!IsRowOpcode(opcode)) return false;
+  const Routine routine = m.rows[opcode - kFirstRowOpcode].routine;
+  return routine == RoutineEqual || routine == RoutineExactEqual ||
+         routine == RoutineNotEqual || routine == RoutineLess || routine == RoutineLessEqual ||
+         routine == RoutineGreater || routine == RoutineGreaterEqual;
+}
+
+// Pushes a string literal. When a comparison takes it next as its right
+// argument, the entry reads the literal's bytes in the code instead of a
+// copy; the StringSpace is counted as for a copy, so room and errors are the
+// same either way.
+bool PushString(Machine& m, StackEntry* e, const uint16_t* code) {
+  std::string_view text(reinterpret_cast<const char*>(code + 2), code[1]);
+  const uint16_t* next = code + 1 + InlineItems(code);
+  if (!OnlyCompares(m, next[0])) return SetText(m, e, text, 'C');
+  if (!Reserve(m, e, text.size())) return false;
+  e->data = const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(text.data()));
+  e->type = 'C';
+  e->length = static_cast<int32_t>(text.size());
+  e->null = false;
+  return true;
+}
+
 // Pushes an operand; false after an error.
 bool PushOperand(Machine& m, const uint16_t* code) {
   StackEntry* e = &m.stack[m.top];
@@ -25,10 +51,8 @@ bool PushOperand(Machine& m, const uint16_t* code) {
   e->data = m.space + UsedBytes(m);
   e->opcode = code[0];
   switch (code[0]) {
-    case kOpString: {
-      std::string_view text(reinterpret_cast<const char*>(code + 2), code[1]);
-      return SetText(m, e, text, 'C');
-    }
+    case kOpString:
+      return PushString(m, e, code);
     case kOpNumber:
       return SetNumber(m, e, LiteralNumber(code), 'N');
     default:

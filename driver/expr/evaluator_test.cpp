@@ -166,6 +166,42 @@ TEST_F(EvaluatorTest, FieldPartsAgreeWithTheGeneralPath) {
   }
 }
 
+// A string literal compared next is read in place; "+ ''" forces the copy.
+// Both agree on every comparison, either exact setting, and a StringSpace
+// nearly full.
+TEST_F(EvaluatorTest, ComparedLiteralsAgreeWithCopiedOnes) {
+  const char* operators[] = {"=", "==", "<>", "#", "<", "<=", ">", ">="};
+  const char* lefts[] = {"NAME", "TRIM(NAME)", "SUBSTR(NAME, 2, 3)", "SPACE(32740) + NAME",
+                         "SPACE(32740)"};
+  std::mt19937 random(7);
+  const std::string alphabet = "ab ";
+  auto text = [&](size_t most) {
+    std::string out(random() % (most + 1), ' ');
+    for (char& c : out) c = alphabet[random() % alphabet.size()];
+    return out;
+  };
+  for (int round = 0; round < 800; ++round) {
+    table_->set(1, text(10));
+    task().exactComparison = static_cast<int32_t>(random() % 2);
+    const std::string literal = "'" + text(12) + "'";
+    const std::string left = lefts[random() % std::size(lefts)];
+    const std::string op = operators[random() % std::size(operators)];
+    const std::string inPlace = left + " " + op + " " + literal;
+    const std::string copied = left + " " + op + " (" + literal + " + '')";
+    engine_.ClearErrors();
+    Result a = Eval(inPlace);
+    const int32_t errorA = engine_.LastErrorCode();
+    const int freeA = +task().freeStringSpace;
+    engine_.ClearErrors();
+    Result b = Eval(copied);
+    ASSERT_EQ(a.ok, b.ok) << inPlace;
+    EXPECT_EQ(errorA, engine_.LastErrorCode()) << inPlace;
+    EXPECT_EQ(a.logical, b.logical) << inPlace << " on " << table_->text(1);
+    EXPECT_EQ(freeA, +task().freeStringSpace) << inPlace;
+  }
+  task().exactComparison = 0;
+}
+
 TEST_F(EvaluatorTest, RecordFunctionsReportTheCompileArea) {
   table_->state().recno = 7;
   table_->state().found = true;
