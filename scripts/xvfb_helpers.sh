@@ -68,9 +68,11 @@ wait_for() {
 }
 
 # Starts Xvfb on a display number it picks itself (written to fd 3), exports
-# DISPLAY and waits until the display answers.
+# DISPLAY and waits until the display answers. -noreset: without it the
+# server resets when its last client leaves (the probe below), and refuses
+# connections while it does.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   wait_for '[ -s "$work/display" ]' || fail "Xvfb did not start"
   DISPLAY=":$(cat "$work/display")"

@@ -190,8 +190,10 @@ int main(int argc, char** argv) {
     if (xvfb == 0) {
       const std::string fd = std::to_string(pipes[1]);
       close(pipes[0]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-             "640x480x24", static_cast<char*>(nullptr));
+      // -noreset: the server would otherwise reset when the probe below
+      // leaves as its last client, refusing connections while it does.
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen",
+             "0", "640x480x24", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(pipes[1]);
