@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 #include <cerrno>
 #include <cstring>
 
@@ -161,20 +162,72 @@ bool WriteBack(BlockCache* cache, const CacheSlot& slot, int handle) {
   return true;
 }
 
+// The slot of the changed block at offset, or -1.
+int ChangedSlotAt(const BlockCache* cache, int64_t offset) {
+  if (offset < 0) return -1;
+  const int slot = FindSlot(cache, offset);
+  return slot >= 0 && cache->slots[slot].dirty != 0 ? slot : -1;
+}
+
+// Writes the slot's changed block back together with the changed blocks
+// next to it in the file, in one system write: bytes that cross a block
+// boundary (a table record) then reach the file whole or not at all, even
+// when the process is killed between two writes. Every block of the run is
+// clean afterwards; end receives the file offset after the last byte
+// written, short whether the run's last block holds less than a whole block.
+// False with errno set on failure.
+bool WriteBackRun(BlockCache* cache, int slotIndex, int handle, int64_t& end, bool& shortEnd) {
+  const int64_t size = cache->blockSize;
+  CacheSlot& slot = cache->slots[slotIndex];
+  int64_t first = slot.offset;
+  int64_t last = slot.offset;
+  while (ChangedSlotAt(cache, first - size) >= 0) first -= size;
+  while (last + size < cache->fileSize && ChangedSlotAt(cache, last + size) >= 0) last += size;
+  shortEnd = BytesWithinFile(cache, last) < size;
+  if (first == last) {
+    end = slot.offset + BytesWithinFile(cache, slot.offset);
+    if (!WriteBack(cache, slot, handle)) return false;
+    slot.dirty = 0;
+    return true;
+  }
+  std::vector<int> run;
+  std::vector<uint8_t> bytes;
+  for (int64_t at = first; at <= last; at += size) {
+    const int index = ChangedSlotAt(cache, at);
+    const CacheSlot& block = cache->slots[index];
+    run.push_back(index);
+    bytes.insert(bytes.end(), block.buffer, block.buffer + BytesWithinFile(cache, at));
+  }
+  if (WriteAt(handle, bytes.data(), bytes.size(), first) != static_cast<int64_t>(bytes.size())) {
+    return false;
+  }
+  end = first + static_cast<int64_t>(bytes.size());
+  if (end > cache->diskSize) cache->diskSize = end;
+  for (int index : run) cache->slots[index].dirty = 0;
+  return true;
+}
+
 // Writes back a dirty slot during a flush: the block is clean afterwards and
-// a last block shorter than a whole block cuts the file after it. The first
+// a last block shorter than a whole block cuts the file after it. Table
+// blocks go with their changed neighbours (WriteBackRun). The first
 // failure's errno is kept in failure.
 void FlushSlot(BlockCache* cache, CacheSlot& slot, int handle, int& failure) {
   if (slot.dirty == 0) return;
-  int64_t bytes = BytesWithinFile(cache, slot.offset);
-  if (!WriteBack(cache, slot, handle)) {
+  int64_t end = slot.offset + BytesWithinFile(cache, slot.offset);
+  bool shortEnd = BytesWithinFile(cache, slot.offset) < cache->blockSize;
+  if (cache->writeOrder == kWriteNewBlocksFirst) {
+    if (!WriteBack(cache, slot, handle)) {
+      if (failure == 0) failure = errno;
+      return;
+    }
+    slot.dirty = 0;
+  } else if (!WriteBackRun(cache, static_cast<int>(&slot - cache->slots), handle, end, shortEnd)) {
     if (failure == 0) failure = errno;
     return;
   }
-  slot.dirty = 0;
-  if (bytes < cache->blockSize) {
-    if (TruncateHandle(handle, slot.offset + bytes)) {
-      cache->diskSize = slot.offset + bytes;
+  if (shortEnd) {
+    if (TruncateHandle(handle, end)) {
+      cache->diskSize = end;
     } else if (failure == 0) {
       failure = errno;
     }
@@ -273,7 +326,12 @@ int LookupBlock(FileObject* file, int64_t blockOffset, bool forWriting) {
         RaiseSystemError(errno);
         return -1;
       }
-      if (!WriteBack(cache, victim, handle)) {
+      int64_t end = 0;
+      bool shortEnd = false;
+      const bool written = cache->writeOrder == kWriteNewBlocksFirst
+                               ? WriteBack(cache, victim, handle)
+                               : WriteBackRun(cache, target, handle, end, shortEnd);
+      if (!written) {
         RaiseSystemError(errno);
         return -1;
       }

@@ -266,19 +266,45 @@ TEST_F(BlockCacheTest, ALongWriteWritesEachBlockOnce) {
     for (int i = 0; i < records; ++i) ASSERT_EQ(Write(file, record.data(), 70), 70);
     offsets = recorder.offsets();
   }
+  // Each block once, in file order (touching changed blocks go in one write).
   ASSERT_FALSE(offsets.empty());
-  for (size_t i = 0; i < offsets.size(); ++i) {
-    ASSERT_EQ(offsets[i], static_cast<int64_t>(i) * kB) << "write " << i;
+  EXPECT_EQ(offsets[0], 0);
+  for (size_t i = 1; i < offsets.size(); ++i) {
+    ASSERT_GT(offsets[i], offsets[i - 1]) << "write " << i;
+    ASSERT_EQ(offsets[i] % kB, 0) << "write " << i;
   }
   EXPECT_EQ(Close(file), 0);
   EXPECT_EQ(DiskSize("rows.dbf"), static_cast<uintmax_t>(records) * 70);
 }
 
-TEST_F(BlockCacheTest, TablesKeepWritingInSlotOrder) {
+// Tables write in slot order, and a changed block takes the changed blocks
+// next to it along in the same system write (a record crossing a block
+// boundary is never half written): block 2 goes with 1 and 0, block 5
+// with 4.
+TEST_F(BlockCacheTest, TablesWriteInSlotOrderWithTheirChangedNeighbours) {
   WriteBytes("t.dbf", Pattern(4 * kB));
   FileObject* file = Open(PathOf("t.dbf").c_str(), kExclusive, nullptr, 0);
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(FlushOrderOf(*this, file), (std::vector<int64_t>{2 * kB, 0, 5 * kB, 4 * kB, 1 * kB}));
+  EXPECT_EQ(FlushOrderOf(*this, file), (std::vector<int64_t>{0, 4 * kB}));
+  EXPECT_EQ(Close(file), 0);
+  std::string expected = Pattern(4 * kB) + std::string(2 * kB, '\0');
+  for (int64_t block : {2, 0, 5, 4, 1}) expected.replace(block * kB + 10, 7, "changed");
+  expected.resize(5 * kB + 17);
+  EXPECT_EQ(ReadBytes("t.dbf"), expected);
+}
+
+// A record that crosses a block boundary, killed between writes: the
+// blocks it touches reach the file in one write, so a kill before it leaves
+// the old record and a kill after it the new one.
+TEST_F(BlockCacheTest, ARecordAcrossABlockBoundaryIsWrittenInOneWrite) {
+  WriteBytes("t.dbf", Pattern(3 * kB));
+  FileObject* file = Open(PathOf("t.dbf").c_str(), kExclusive, nullptr, 0);
+  ASSERT_NE(file, nullptr);
+  WriteRecorder recorder;
+  Seek(file, kB - 10, 0);
+  ASSERT_EQ(Write(file, "twenty bytes of data", 20), 20);
+  EXPECT_TRUE(Flush(file, false));
+  EXPECT_EQ(recorder.offsets(), (std::vector<int64_t>{0}));
   EXPECT_EQ(Close(file), 0);
 }
 
