@@ -67,6 +67,22 @@ wait_for() {
   return 1
 }
 
+# fresh_home SOURCE: a home, data and runtime folder of its own in $work,
+# with the dictionary source SOURCE installed as "de-en", and the program's
+# registry and state file in $work.
+fresh_home() {
+  mkdir -p "$work/home" "$work/share/trans" "$work/runtime"
+  chmod 700 "$work/runtime"
+  ln -s "$(readlink -f "$1")" "$work/share/trans/de-en"
+  export HOME="$work/home"
+  export XDG_CONFIG_HOME="$work/home/.config"
+  export XDG_DATA_HOME="$work/home/.local/share"
+  export XDG_CACHE_HOME="$work/home/.cache"
+  export XDG_RUNTIME_DIR="$work/runtime"
+  export RUREREDADED_REGISTRY="$work/registry.reg"
+  export RUREREDADED_STATE_FILE="$work/window.state"
+}
+
 # Starts Xvfb on a display number it picks itself (written to fd 3), exports
 # DISPLAY and waits until the display answers. -noreset: without it the
 # server resets when its last client leaves (the probe below), and refuses

@@ -34,16 +34,7 @@ if ! "$python" -c 'import tkinter' >/dev/null 2>&1; then
 fi
 
 rm -rf "$work"
-mkdir -p "$work/home" "$work/share/trans" "$work/runtime"
-chmod 700 "$work/runtime"
-ln -s "$(readlink -f "$source")" "$work/share/trans/de-en"
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$work/home/.config"
-export XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache"
-export XDG_RUNTIME_DIR="$work/runtime"
-export RUREREDADED_REGISTRY="$work/registry.reg"
-export RUREREDADED_STATE_FILE="$work/window.state"
+fresh_home "$source"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 state_file=$RUREREDADED_STATE_FILE

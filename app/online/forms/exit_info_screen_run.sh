@@ -26,17 +26,8 @@ if ! /usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null; then
 fi
 
 rm -rf "$work"
-mkdir -p "$work/home" "$work/share/trans" "$work/runtime" "$work/served/pub/Valdo" "$work/picture" \
-  "$work/program"
-chmod 700 "$work/runtime"
-ln -s "$(readlink -f "$source")" "$work/share/trans/de-en"
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$work/home/.config"
-export XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache"
-export XDG_RUNTIME_DIR="$work/runtime"
-export RUREREDADED_REGISTRY="$work/registry.reg"
-export RUREREDADED_STATE_FILE="$work/window.state"
+mkdir -p "$work/served/pub/Valdo" "$work/picture" "$work/program"
+fresh_home "$source"
 unset QT_QPA_PLATFORM
 
 state_file=$RUREREDADED_STATE_FILE
