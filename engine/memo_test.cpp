@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/engine_test_support.h"
@@ -209,6 +210,117 @@ TEST_F(MemoTest, ReplaceStoresEachRepresentation) {
   ASSERT_EQ(qm_Replace("BORN", 1056, "12.03.02"), 1) << qm_ErrorText();
   EXPECT_EQ(Field("PRICE"), "7.00");
   EXPECT_EQ(Field("BORN"), "19020312") << "the default epoch 1900 puts 02 into 1902";
+}
+
+// Every way of changing a memo keeps the orders that read it right: the
+// key of an order on the memo text follows the record, and so does the
+// membership in an order whose FOR condition reads the memo. Each change is
+// made twice, committed in between, since the second finds the record's
+// memo where the first put it.
+TEST_F(MemoTest, EveryMemoWriteKeepsTheOrdersThatReadTheMemo) {
+  const auto text = [](const std::string& contents) {
+    return qm_Replace("NOTE", QM_MEMO_TEXT, contents.c_str());
+  };
+  const auto field = [](const std::string& contents) {
+    return qm_PutField("NOTE", contents.c_str());
+  };
+  const auto blob = [](const std::string& contents) {
+    return qm_PutBlob("NOTE", contents.data(), static_cast<int32_t>(contents.size())) ==
+                   static_cast<int32_t>(contents.size())
+               ? 1
+               : 0;
+  };
+  const auto blobFile = [this](const std::string& contents) {
+    return qm_Replace("NOTE", QM_BLOB, WriteFile("object.bin", contents).c_str());
+  };
+  const auto pictureFile = [this](const std::string& contents) {
+    return qm_Replace("NOTE", QM_PICTURE, WriteFile("picture.bmp", "BM" + contents).c_str());
+  };
+  const std::string longer(700, 'y');  // more than the room of the first text's block
+  const struct {
+    const char* what;
+    std::function<int32_t(const std::string&)> write;
+    std::string first, second;
+    bool inForFirst, inForSecond;  // the FOR condition reads "ELL" in the text
+  } cases[] = {
+      {"memo text (qm_Replace)", text, "world", "jelly", false, true},
+      {"memo text (qm_PutField)", field, "world", "jelly", false, true},
+      {"longer memo text", text, "yellow" + longer, "hello", true, true},
+      {"emptied memo (qm_PutField)", field, "", "hello", false, true},
+      {"blob bytes (qm_PutBlob)", blob, std::string("\0blob", 5), "HELLO", false, false},
+      {"blob from a file (QM_BLOB)", blobFile, "RIFF....WAVE", "other", false, false},
+      {"picture from a file (QM_PICTURE)", pictureFile, std::string(40, '\x11'), "x", false,
+       false},
+      {"emptied blob (qm_PutBlob)", blob, "", "blob", false, false},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string table = Path("notes" + std::to_string(++run) + ".dbf");
+    static const QmFieldDef kFields[] = {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}};
+    ASSERT_GT(qm_Create(table.c_str(), nullptr, 2, kFields, QM_NTX), 0) << qm_ErrorText();
+    for (const char* note : {"hello", "apple", "shell"}) {
+      ASSERT_EQ(qm_AppendBlank(), 1);
+      ASSERT_EQ(qm_PutField("NAME", note), 1) << qm_ErrorText();
+      ASSERT_EQ(qm_PutField("NOTE", note), 1) << qm_ErrorText();
+    }
+    ASSERT_EQ(qm_Commit(), 1) << qm_ErrorText();
+    const std::string byNote = Path("bynote" + std::to_string(run) + ".ntx");
+    const std::string withEll = Path("withell" + std::to_string(run) + ".ntx");
+    ASSERT_GT(qm_IndexCreate(byNote.c_str(), "UPPER(NOTE)", nullptr, 0, 0), 0) << qm_ErrorText();
+    const int32_t forOrder = qm_IndexCreate(withEll.c_str(), "NAME", "'ELL' $ UPPER(NOTE)", 0, 0);
+    ASSERT_GT(forOrder, 0) << qm_ErrorText();
+
+    const auto expectOrdersRight = [&](bool recordOneInFor, const char* when) {
+      SCOPED_TRACE(when);
+      for (const std::string& index : {byNote, withEll}) {
+        char report[200] = {};
+        EXPECT_EQ(qm_IndexCheck(index.c_str(), report, sizeof report), 1) << index << ": " << report;
+      }
+      ASSERT_GE(qm_SetOrder(forOrder), 0) << qm_ErrorText();
+      std::vector<std::string> expected;
+      if (recordOneInFor) expected.push_back("hello");
+      expected.push_back("shell");
+      EXPECT_EQ(NamesInOrder(), expected);
+      ASSERT_GE(qm_SetOrder(0), 0) << qm_ErrorText();
+    };
+    for (const auto& [contents, inFor, when] :
+         {std::tuple{c.first, c.inForFirst, "first change"},
+          std::tuple{c.second, c.inForSecond, "second change"}}) {
+      ASSERT_EQ(qm_Go(1), 1) << qm_ErrorText();
+      ASSERT_EQ(c.write(contents), 1) << when << ": " << qm_ErrorText();
+      ASSERT_EQ(qm_Commit(), 1) << qm_ErrorText();
+      expectOrdersRight(inFor, when);
+    }
+    ASSERT_EQ(qm_CloseAll(), 1) << qm_ErrorText();
+  }
+}
+
+// The part of a variable field's text beyond the field lives in the memo
+// file too; rewriting it keeps the orders that read the field right.
+TEST_F(MemoTest, VariableTextTailsKeepTheOrdersThatReadThem) {
+  static const QmFieldDef kFields[] = {{"TEXT", 'V', 12, 0}, {"NAME", 'C', 4, 0}};
+  ASSERT_GT(qm_Create(Path("var.dbf").c_str(), nullptr, 2, kFields, QM_NTX), 0) << qm_ErrorText();
+  for (const char* text : {"hello, a long text", "apple, a long tail"}) {
+    ASSERT_EQ(qm_AppendBlank(), 1);
+    ASSERT_EQ(qm_PutField("TEXT", text), 1) << qm_ErrorText();
+  }
+  ASSERT_EQ(qm_Commit(), 1) << qm_ErrorText();
+  const std::string byText = Path("bytext.ntx"), withTail = Path("withtail.ntx");
+  ASSERT_GT(qm_IndexCreate(byText.c_str(), "UPPER(TEXT)", nullptr, 0, 0), 0) << qm_ErrorText();
+  ASSERT_GT(qm_IndexCreate(withTail.c_str(), "NAME", "'TAIL' $ UPPER(TEXT)", 0, 0), 0)
+      << qm_ErrorText();
+  for (const char* text : {"hello, a long tail", "world, a long text"}) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(qm_Go(1), 1) << qm_ErrorText();
+    ASSERT_EQ(qm_PutField("TEXT", text), 1) << qm_ErrorText();
+    ASSERT_EQ(qm_Commit(), 1) << qm_ErrorText();
+    EXPECT_EQ(Field("TEXT"), text);
+    for (const std::string& index : {byText, withTail}) {
+      char report[200] = {};
+      EXPECT_EQ(qm_IndexCheck(index.c_str(), report, sizeof report), 1) << index << ": " << report;
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "driver/dbf/memo_store.h"
 #include "driver/dbf/path_rules.h"
 #include "driver/dbf/record_access.h"
+#include "driver/dbf/table_hooks.h"
 #include "driver/frame/errors.h"
 
 namespace qrd::dbf {
@@ -42,6 +43,14 @@ bool WriteTableMemo(WORKAREA* wa, TableState& state, bool blob, uint32_t oldBloc
                     uint32_t dataLength, uint32_t* block) {
   files::FileObject* memo = MemoFileOf(wa, state);
   if (memo == nullptr) return RefuseMissingMemoFile(state);
+  // With orders open, the commit takes each order's old key from the record
+  // as stored, which reads its memos through their block references: the
+  // old contents must still be there, so the new contents go to new blocks.
+  // (Written over, they would give the old key the new text: the key stays
+  // unchanged in the index, and a record whose stored bytes did not change
+  // is not even written.) New blocks also leave the stored record's memo
+  // whole when the process dies during the write.
+  if (OrdersOpen(state)) oldBlock = 0;
   MemoLock lock(wa, state, memo);
   if (!lock.Acquire()) return RaiseError(kErrFileLock);
   bool stored = StoreMemoContents(memo, blob ? MemoReuse::kBlob : MemoReuse::kText, oldBlock,

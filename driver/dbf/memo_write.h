@@ -24,9 +24,10 @@ bool WriteBlob(WORKAREA* wa, TableState& state, uint8_t* field, uint16_t fieldLe
                const uint8_t* header, const uint8_t* data, uint32_t total);
 
 // Puts contents into the table's memo file, over oldBlock (0: none) when
-// they fit there: opens the memo file if needed (raising 1800 when it cannot
-// be opened) and holds the memo lock while writing. *block receives the
-// block used. False after a raised error.
+// they fit there and the table has no open orders (whose key maintenance
+// reads the old contents at the commit): opens the memo file if needed
+// (raising 1800 when it cannot be opened) and holds the memo lock while
+// writing. *block receives the block used. False after a raised error.
 bool WriteTableMemo(WORKAREA* wa, TableState& state, bool blob, uint32_t oldBlock,
                     const uint8_t* header, uint32_t headerLength, const uint8_t* data,
                     uint32_t dataLength, uint32_t* block);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/dbf/record_access.h"
+#include "driver/expr/expression.h"
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/key_compare.h"
 #include "driver/ntx/ntx_io.h"
@@ -95,24 +96,49 @@ void CheckEntriesAgainstTable(OrderState& order, TreeReport& report) {
   dbf::TableState& state = *order.table;
   const uint32_t count = dbf::RecordCount(state);
   const int keySize = order.geometry.keySize;
+  const bool hasFor = order.hasFor && order.forExpr != nullptr;
   std::set<uint32_t> records;
   auto fail = [&](const std::string& problem) {
     report.ok = false;
     report.problem = problem;
+  };
+  // Reads record recno; *meets receives the answer of the FOR condition.
+  auto read = [&](uint32_t recno, bool* meets) {
+    state.eof = false;
+    if (!dbf::ReadRecord(order.area, state, recno)) return false;
+    bool failed = false;
+    *meets = !hasFor || expr::EvaluateCondition(order.area, order.forExpr, &failed);
+    return !failed;
   };
   std::string key(static_cast<size_t>(keySize), '\0');
   for (const IndexEntry& entry : report.entries) {
     const std::string which = " (record " + std::to_string(entry.recno) + ")";
     if (entry.recno == 0 || entry.recno > count) return fail("record number out of range" + which);
     if (!records.insert(entry.recno).second) return fail("record indexed twice" + which);
-    state.eof = false;
-    if (!dbf::ReadRecord(order.area, state, entry.recno)) return fail("record unreadable" + which);
+    bool meets = true;
+    if (!read(entry.recno, &meets)) return fail("record unreadable" + which);
     if (!BuildKey(order, reinterpret_cast<uint8_t*>(key.data()))) return fail("key not built" + which);
     if (key != entry.key) return fail("stored key differs from the record's key" + which);
+    if (!meets) return fail("record indexed although its FOR condition is false" + which);
   }
-  if (!order.hasFor && !order.unique && records.size() != count) {
-    fail("records missing from the order: " + std::to_string(count - records.size()));
+  // A unique order holds one record of each key, not always the first: when
+  // the record holding a key changes, the others with that key stay out.
+  if (order.unique) return;
+  if (!hasFor) {
+    if (records.size() != count) {
+      fail("records missing from the order: " + std::to_string(count - records.size()));
+    }
+    return;
   }
+  // The records without an entry must fail the FOR condition.
+  uint32_t missing = 0;
+  for (uint32_t recno = 1; recno <= count; ++recno) {
+    if (records.count(recno) != 0) continue;
+    bool meets = true;
+    if (!read(recno, &meets)) return fail("record unreadable (record " + std::to_string(recno) + ")");
+    if (meets) ++missing;
+  }
+  if (missing != 0) fail("records missing from the order: " + std::to_string(missing));
 }
 
 }  // namespace qrd::ntx

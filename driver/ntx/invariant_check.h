@@ -34,9 +34,9 @@ TreeReport CheckTree(OrderState& order);
 
 // Checks the entries of a sound tree against the table: each record number
 // is a record of the table and appears once, each key is the key of its
-// record; for an order without FOR condition and not unique, every record
-// appears. Reads records (the current record changes). Adds its first
-// problem to the report.
+// record and the record meets the order's FOR condition; in an order that
+// is not unique, every record that meets it appears. Reads records (the
+// current record changes). Adds its first problem to the report.
 void CheckEntriesAgainstTable(OrderState& order, TreeReport& report);
 
 }  // namespace qrd::ntx

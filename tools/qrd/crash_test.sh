@@ -2,7 +2,8 @@
 # Kills qrd with SIGKILL at chosen file writes (strace injects the signal at
 # the Nth pwrite64, the only call the driver writes files with) while it
 # packs, appends to an indexed table with memos, imports a text file into
-# it, builds an index, changes the indexed field of many records, encrypts
+# it, builds an index, changes the indexed field of many records and the
+# indexed memo of many records and of one (as a blob), encrypts
 # and decrypts, copies into a new table and into the indexed one, and
 # checks after every kill that
 #   - the table opens,
@@ -254,6 +255,29 @@ crash update "$work/update.before" "$work/update.after" "" -- \
   replace DIR/T.DBF NAME=ZZ --filter "RECNO() % 4 <> 0"
 checker=check_table
 seed=$saved_seed
+
+# Changing the memo that the BYNOTE index reads: in every third record
+# through 'qrd replace' and in one record through 'qrd put-blob'. A new memo
+# goes to new blocks while indexes are open, so a kill leaves each record
+# with its old memo or its new one, and only the last changed record's key
+# out of step.
+memo_update() {
+  local name=$1
+  shift
+  "$qrd" dump "$seed/T.DBF" --deleted | LC_ALL=C sort >"$work/update.before"
+  rm -rf "$work/updated"
+  cp -r "$seed" "$work/updated"
+  "$qrd" "${@//DIR/$work/updated}" >/dev/null || exit 1
+  "$qrd" dump "$work/updated/T.DBF" --deleted | LC_ALL=C sort >"$work/update.after"
+  LC_ALL=C comm -13 "$work/update.before" "$work/update.after" | awk '{ print $1 }' | sort -n \
+    >"$work/update.changes"
+  checker=check_update
+  crash "$name" "$work/update.before" "$work/update.after" "" -- "$@"
+  checker=check_table
+}
+memo_update memo replace DIR/T.DBF "NOTE=Zettel" --filter "RECNO() % 3 = 0"
+printf 'RIFF\0\0\0\0WAVEdata' >"$work/blob.bin"
+memo_update blob put-blob DIR/T.DBF 3 NOTE "$work/blob.bin"
 
 # Encrypting: every record must read back with the password, and a second
 # run after the kill must finish the table.

@@ -219,10 +219,11 @@ const std::vector<Command>& AllCommands() {
        "Example: qrd count T.DBF --filter \"$(qrd filter-builder T.DBF --order NAMES.NTX)\""},
       {"check", RunCheck, "check FILE TABLE", "check an index file against its table",
        "Checks the index FILE as stored: every page readable and well formed,\n"
-       "the keys in order, and each key the key of its record, every record\n"
-       "indexed unless the index has a FOR condition or is unique. Prints what\n"
-       "was checked or the first problem found; the exit code is 3 when a\n"
-       "problem was found."},
+       "the keys in order, each key the key of its record and each of those\n"
+       "records meeting the index's FOR condition, and every record that meets\n"
+       "it (every record, without one) indexed unless the index is unique.\n"
+       "Prints what was checked or the first problem found; the exit code is\n"
+       "3 when a problem was found."},
       {"zap", RunZap, "zap TABLE", "remove all records",
        "Removes every record, keeping the fields. The table must not be in use\n"
        "elsewhere."},
