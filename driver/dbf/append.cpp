@@ -136,7 +136,7 @@ uint16_t Append(WORKAREA* wa, TableState& state, uint16_t mode) {
   // waits for the commit.
   state.headerOwed = state.shared;
   state.countUnwritten = !state.shared;
-  std::memcpy(state.lastRead, state.record, state.recordLength);
+  state.lastReadStatus = state.record[0];
 
   if (state.shared && !FlushTable(wa, state)) {
     BlankRecord(state);

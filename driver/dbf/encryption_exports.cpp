@@ -52,7 +52,7 @@ bool RewriteRecords(WORKAREA* wa, TableState& state, bool encrypt, ProgressWindo
     // A record already in the wanted form stays as it is: above all, a
     // record encrypted by an earlier, interrupted run (perhaps under another
     // password) is never encrypted a second time.
-    if (IsEncryptedStatus(state.lastRead[0]) == encrypt) {
+    if (IsEncryptedStatus(state.lastReadStatus) == encrypt) {
       progress.Report(static_cast<int>(uint64_t{recno} * 100 / count));
       continue;
     }

@@ -83,7 +83,7 @@ bool ReadRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
       return false;
     }
   }
-  std::memcpy(state.lastRead, state.record, state.recordLength);
+  state.lastReadStatus = state.record[0];
   return true;
 }
 

@@ -38,19 +38,18 @@ bool AllocateFields(TableState& state, uint16_t count) {
 
 bool AllocateRecordBuffers(TableState& state) {
   uint32_t length = state.recordLength;
-  auto* buffers = static_cast<uint8_t*>(Allocate(3 * length + 1));
+  auto* buffers = static_cast<uint8_t*>(Allocate(2 * length + 1));
   auto* writeImage = static_cast<uint8_t*>(Allocate(length + 1));
   if (buffers == nullptr || writeImage == nullptr) {
     Release(buffers);
     Release(writeImage);
     return RaiseError(kErrAllocation);
   }
-  std::memset(buffers, ' ', 3 * length + 1);
+  std::memset(buffers, ' ', 2 * length + 1);
   std::memset(writeImage, ' ', length + 1);
   state.buffers = buffers;
   state.oldImage = buffers;
   state.record = buffers + length;
-  state.lastRead = buffers + 2 * length;
   state.writeImage = writeImage;
   return true;
 }

@@ -74,11 +74,13 @@ struct TableState {
   uint32_t recno = 1;                 // count + 1 is the phantom record
   uint32_t appendPending = 0;
   uint16_t recordLength = 0;
-  uint8_t* buffers = nullptr;         // one block: old image, current, last read
+  uint8_t* buffers = nullptr;         // one block: old image, current
   uint8_t* oldImage = nullptr;
   uint8_t* record = nullptr;
-  uint8_t* lastRead = nullptr;
   uint8_t* writeImage = nullptr;      // record length + 1 bytes: what goes to the file
+  // The status byte of the record as it was last read or appended: it
+  // tells whether the file holds that record encrypted.
+  uint8_t lastReadStatus = ' ';
   uint16_t fieldCount = 0;
   uint16_t fieldCapacity = 0;         // entries allocated in fields
   FieldEntry* fields = nullptr;

@@ -18,14 +18,23 @@ namespace {
 
 size_t UsedBytes(const Machine& m) { return kStringSpaceSize - FreeBytes(m); }
 
-// Whether the routine only compares its two arguments, reading them and
-// writing its result over the first.
-bool OnlyCompares(const Machine& m, uint16_t opcode) {
-  if (!IsRowOpcode(opcode)) return false;
-  const Routine routine = m.rows[opcode - kFirstRowOpcode].routine;
+// Whether the row only compares its two arguments, reading them and writing
+// its result over the first.
+bool OnlyCompares(const ExprRow& row) {
+  const Routine routine = row.routine;
   return routine == RoutineEqual || routine == RoutineExactEqual ||
          routine == RoutineNotEqual || routine == RoutineLess || routine == RoutineLessEqual ||
          routine == RoutineGreater || routine == RoutineGreaterEqual;
+}
+
+// A fresh stack entry whose bytes start at the free part of the StringSpace.
+StackEntry* FreshEntry(Machine& m) {
+  StackEntry* e = &m.stack[m.top];
+  e->type = 0;
+  e->length = 0;
+  e->data = m.space + UsedBytes(m);
+  e->null = false;
+  return e;
 }
 
 // Pushes a string literal. When a comparison takes it next as its right
@@ -34,58 +43,62 @@ bool OnlyCompares(const Machine& m, uint16_t opcode) {
 // same either way.
 bool PushString(Machine& m, StackEntry* e, const uint16_t* code) {
   std::string_view text(reinterpret_cast<const char*>(code + 2), code[1]);
-  const uint16_t* next = code + 1 + InlineItems(code);
-  if (!OnlyCompares(m, next[0])) return SetText(m, e, text, 'C');
+  const uint16_t next = code[1 + InlineItems(code)];
+  if (!IsRowOpcode(next) || !OnlyCompares(m.rows[next - kFirstRowOpcode])) {
+    return SetText(m, e, text, 'C');
+  }
   if (!Reserve(m, e, text.size())) return false;
   e->data = const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(text.data()));
   e->type = 'C';
   e->length = static_cast<int32_t>(text.size());
-  e->null = false;
   return true;
 }
 
-// Pushes an operand; false after an error.
+// Pushes an operand onto the stack; false after an error.
 bool PushOperand(Machine& m, const uint16_t* code) {
-  StackEntry* e = &m.stack[m.top];
-  *e = StackEntry{};
-  e->data = m.space + UsedBytes(m);
+  if (m.top >= kMaxStackValues) return RaiseError(kErrMaxParameters);
+  StackEntry* e = FreshEntry(m);
   e->opcode = code[0];
+  bool pushed;
   switch (code[0]) {
     case kOpString:
-      return PushString(m, e, code);
+      pushed = PushString(m, e, code);
+      break;
     case kOpNumber:
-      return SetNumber(m, e, LiteralNumber(code), 'N');
+      pushed = SetNumber(m, e, LiteralNumber(code), 'N');
+      break;
     default:
-      return PushField(m, code[0], code[1], code[2]);
+      pushed = PushField(m, code[0], code[1], code[2]);
+      break;
   }
+  if (!pushed) return false;
+  m.task->freeStringSpace = static_cast<uint16_t>(m.task->freeStringSpace - e->length);
+  ++m.top;
+  return true;
 }
 
 // Runs a row's routine on its arguments; false after a failure.
 bool Apply(Machine& m, uint16_t opcode) {
   const ExprRow& row = m.rows[opcode - kFirstRowOpcode];
-  int count = row.paramCount;
-  int base;  // index of the result's entry
+  const int count = row.paramCount;
   StackEntry* first;
   if (count == 0) {
     if (m.top >= kMaxStackValues) return RaiseError(kErrMaxParameters);
-    base = m.top++;
-    first = &m.stack[base];
-    *first = StackEntry{};
-    first->data = m.space + UsedBytes(m);
+    first = FreshEntry(m);
   } else {
     if (count > m.top) return RaiseError(kErrExpressionType);
-    base = m.top - count;
-    first = &m.stack[base];
+    first = &m.stack[m.top - count];
     // The arguments' bytes are free for the routine's result.
-    int32_t freed = 0;
-    for (int i = 0; i < count; ++i) freed += first[i].length;
+    int32_t freed = first[0].length;
+    if (count > 1) freed += first[1].length;
+    if (count > 2) freed += first[2].length;
     m.task->freeStringSpace = static_cast<uint16_t>(m.task->freeStringSpace + freed);
   }
   first->opcode = opcode;
   row.routine(m, first);
   if (opcode >= kFirstUdfSlot) m.evalState = DriverTableState(*m.task, m.evalAreaNumber);
   if (first->length < 0) return false;
-  m.top = base + 1;
+  m.top = static_cast<int>(first - m.stack) + 1;
   m.task->freeStringSpace = static_cast<uint16_t>(m.task->freeStringSpace - first->length);
   return true;
 }
@@ -112,9 +125,7 @@ bool IsFieldPart(const Machine& m, const uint16_t* at) {
 int PushFieldPart(Machine& m, const uint16_t* at) {
   if (m.top + 2 >= kMaxStackValues) return -1;
   const uint16_t* call = at + kFieldPartItems - 1;
-  StackEntry* e = &m.stack[m.top];
-  *e = StackEntry{};
-  e->data = m.space + UsedBytes(m);
+  StackEntry* e = FreshEntry(m);
   PartPush pushed = PushCharFieldPart(m, at[1], at[2], LiteralNumber(at + kFieldItems),
                                       LiteralNumber(at + kFieldItems + kNumberItems));
   if (pushed == PartPush::kNotDirect) return -1;
@@ -126,25 +137,22 @@ int PushFieldPart(Machine& m, const uint16_t* at) {
 }
 
 bool RunCode(Machine& m, const uint16_t* code) {
-  const uint16_t* next;
-  for (const uint16_t* at = code; *at != kEndMarker; at = next) {
-    next = at + 1 + InlineItems(at);
-    if (IsFieldPart(m, at)) {
-      int done = PushFieldPart(m, at);
-      if (done == 0) return false;
-      if (done == 1) {
-        next = at + kFieldPartItems;
-        continue;
+  const uint16_t* at = code;
+  for (uint16_t op = *at; op != kEndMarker; op = *at) {
+    if (IsRowOpcode(op)) {
+      if (!Apply(m, op)) return false;
+      ++at;
+    } else if (op < kFirstRowOpcode) {
+      if (op == kOpCharField && IsFieldPart(m, at)) {
+        int done = PushFieldPart(m, at);
+        if (done == 0) return false;
+        if (done == 1) {
+          at += kFieldPartItems;
+          continue;
+        }
       }
-    }
-    if (*at < kFirstRowOpcode) {
-      if (m.top >= kMaxStackValues) return RaiseError(kErrMaxParameters);
       if (!PushOperand(m, at)) return false;
-      m.task->freeStringSpace =
-          static_cast<uint16_t>(m.task->freeStringSpace - m.stack[m.top].length);
-      ++m.top;
-    } else if (IsRowOpcode(*at)) {
-      if (!Apply(m, *at)) return false;
+      at += 1 + InlineItems(at);
     } else {
       return RaiseError(kErrExpressionType);
     }

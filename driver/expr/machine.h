@@ -57,11 +57,16 @@ inline bool EvalAreaOem(const Machine& m) {
   return state != nullptr && state->oem;
 }
 
-// Checks that `bytes` + 1 fit in the free StringSpace; otherwise raises 7000
-// and marks the entry failed.
-bool Reserve(Machine& m, StackEntry* e, size_t bytes);
 // Marks the entry failed without a message.
 inline void Fail(StackEntry* e) { e->length = -1; }
+// Raises 7000 and marks the entry failed; false.
+bool NoRoom(StackEntry* e);
+// Checks that `bytes` + 1 fit in the free StringSpace; otherwise raises 7000
+// and marks the entry failed. Inline, as are the result writers below: every
+// operand and routine of every evaluation goes through them.
+inline bool Reserve(Machine& m, StackEntry* e, size_t bytes) {
+  return bytes + 1 <= FreeBytes(m) || NoRoom(e);
+}
 
 inline double NumberOf(const StackEntry* e) {
   double v;
@@ -84,9 +89,31 @@ int32_t IntegerOfNumber(double number);
 // Result writers. The number and logical writers never need more room than
 // the arguments they replace, except for functions without arguments, which
 // reserve first.
-bool SetNumber(Machine& m, StackEntry* e, double value, char type = 'N');
-bool SetLogical(Machine& m, StackEntry* e, bool value);
+inline bool SetNumber(Machine& m, StackEntry* e, double value, char type = 'N') {
+  if (!Reserve(m, e, sizeof value)) return false;
+  std::memcpy(e->data, &value, sizeof value);
+  e->type = type;
+  e->length = sizeof value;
+  e->null = false;
+  return true;
+}
+inline bool SetLogical(Machine& m, StackEntry* e, bool value) {
+  if (!Reserve(m, e, sizeof(int32_t))) return false;
+  int32_t v = value ? 1 : 0;
+  std::memcpy(e->data, &v, sizeof v);
+  e->type = 'L';
+  e->length = sizeof v;
+  e->null = false;
+  return true;
+}
 // Copies text (which may overlap the entry's own bytes) as a C result.
-bool SetText(Machine& m, StackEntry* e, std::string_view text, char type = 'C');
+inline bool SetText(Machine& m, StackEntry* e, std::string_view text, char type = 'C') {
+  if (!Reserve(m, e, text.size())) return false;
+  if (!text.empty()) std::memmove(e->data, text.data(), text.size());
+  e->type = type;
+  e->length = static_cast<int32_t>(text.size());
+  e->null = false;
+  return true;
+}
 
 }  // namespace qrd::expr

@@ -233,7 +233,7 @@ class RecordBufferGuard {
         loaded_(table.loaded) {}
   ~RecordBufferGuard() {
     if (recordsRead_ > 0 && succeeded_) {
-      std::memcpy(table_.lastRead, table_.record, table_.recordLength);
+      table_.lastReadStatus = table_.record[0];
     } else if (recordsRead_ > 0) {
       table_.loaded = false;
     } else {
