@@ -19,7 +19,11 @@ fi
 out=$(mktemp "${TMPDIR:-/tmp}/expr_bench.XXXXXX.json")
 trap 'rm -f "$out"' EXIT
 status=0
-"$bench" --benchmark_out="$out" --benchmark_out_format=json "$@" >&2 || status=$?
+# Each store runs five times, the runs of all workloads shuffled together, and
+# each rate is the store's fastest run: a burst of load from other processes
+# then slows single runs of either store, not the ratio.
+"$bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_out="$out" --benchmark_out_format=json "$@" >&2 || status=$?
 
 /usr/bin/python3 - "$out" <<'PY'
 import json
@@ -31,11 +35,16 @@ for run in results['benchmarks']:
     if 'error_message' in run:
         print('%s failed: %s' % (run['name'], run['error_message']))
         continue
+    if run.get('run_type') != 'iteration':
+        continue
     store, workload = run['name'].split('/')[:2]
-    rates[(store, workload)] = run.get('records_per_s')
+    rate = run.get('records_per_s')
+    if rate and rate > (rates.get((store, workload)) or 0):
+        rates[(store, workload)] = rate
 
 show = lambda rate: '{:,.0f}'.format(rate) if rate else '-'
 print()
+print('fastest of the interleaved runs of each store')
 print('%-11s %15s %15s %11s' % ('expression', 'qrd rec/s', 'SQLite rec/s', 'qrd/SQLite'))
 for workload in ('predicate', 'key'):
     ours = rates.get(('qrd', workload))

@@ -21,7 +21,11 @@ fi
 out=$(mktemp "${TMPDIR:-/tmp}/query_bench.XXXXXX.json")
 trap 'rm -f "$out"' EXIT
 status=0
-"$bench" --benchmark_out="$out" --benchmark_out_format=json "$@" >&2 || status=$?
+# Each store runs five times, the runs of all workloads shuffled together, and
+# each rate is the store's fastest run: a burst of load from other processes
+# then slows single runs of either store, not the ratio.
+"$bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_out="$out" --benchmark_out_format=json "$@" >&2 || status=$?
 
 /usr/bin/python3 - "$out" <<'PY'
 import json
@@ -33,13 +37,18 @@ for run in results['benchmarks']:
     if 'error_message' in run:
         print('%s failed: %s' % (run['name'], run['error_message']))
         continue
+    if run.get('run_type') != 'iteration':
+        continue
     parts = run['name'].split('/')
     workload = parts[1] + ('/' + parts[2] if parts[1] == 'range' else '')
-    runs[(parts[0], workload)] = run
+    best = runs.get((parts[0], workload))
+    if not best or run.get('records_per_s', 0) > best.get('records_per_s', 0):
+        runs[(parts[0], workload)] = run
 
 rows = (('range/1', '1 % range'), ('range/10', '10 % range'), ('range/50', '50 % range'),
         ('filter', 'filter walk'))
 print()
+print('fastest of the interleaved runs of each store')
 print('%-12s %15s %15s %11s' % ('work', 'qrd rec/s', 'SQLite rec/s', 'qrd/SQLite'))
 for key, label in rows:
     ours = next((r for (store, w), r in runs.items() if store == 'qrd' and w == key), None)
