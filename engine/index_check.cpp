@@ -14,6 +14,21 @@
 #include "engine/task_context.h"
 #include "engine/work_areas.h"
 
+namespace {
+
+constexpr const char* kMissingKeysReport =
+    "records missing from the order: the last records appended have no keys "
+    "(an open for writing adds them)";
+
+void CopyReport(const char* report, char* buffer, int32_t size) {
+  if (buffer == nullptr || size <= 0) return;
+  size_t copied = std::min(std::strlen(report), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, report, copied);
+  buffer[copied] = '\0';
+}
+
+}  // namespace
+
 QM_API int32_t qm_IndexCheck(const char* file, char* buffer, int32_t size) {
   using namespace qm;
   OpenTable table = SelectedTable();
@@ -24,7 +39,15 @@ QM_API int32_t qm_IndexCheck(const char* file, char* buffer, int32_t size) {
   const int32_t previous = qm_IndexOrd();
   const int32_t recno = qm_RecNo();
   const int number = OpenOrder(*table.driver, area, file);
-  if (number == 0) return -1;
+  if (number == 0) {
+    // On a table open for reading only, the driver refuses an index that
+    // lacks the keys of records a killed writer appended last (an open for
+    // writing adds them): that refusal is what the check finds.
+    if (qm_ErrorCode() != kErrOrderKeyPointer) return -1;
+    qm_ClearError();
+    CopyReport(kMissingKeysReport, buffer, size);
+    return 0;
+  }
   const bool openedHere = record->orders.size() > openBefore;
 
   char report[kOrderCheckReportSize] = {};
@@ -44,10 +67,6 @@ QM_API int32_t qm_IndexCheck(const char* file, char* buffer, int32_t size) {
   qm_SetOrder(previous);
   qm_Go(recno);
   if (failed) return -1;
-  if (buffer != nullptr && size > 0) {
-    size_t copied = std::min(std::strlen(report), static_cast<size_t>(size - 1));
-    std::memcpy(buffer, report, copied);
-    buffer[copied] = '\0';
-  }
+  CopyReport(report, buffer, size);
   return sound ? 1 : 0;
 }

@@ -321,12 +321,16 @@ QM_API int32_t qm_Seek(const char* key);
 // Checks an index file against the selected table: the tree as stored
 // (every page readable, counts and slots in range, keys in order and within
 // the keys above them) and its entries against the records (each key is
-// its record's key; every record has one unless the order has a FOR
-// condition or is unique). The report (at most size - 1 bytes and a zero)
-// describes the order checked or the first problem found. Returns 1 when
-// the index is sound, 0 when a problem was found, -1 when the check could
-// not be done (8150 when the driver offers no order check). The table keeps
-// its order and record; a file opened for the check is closed again.
+// its record's key and its record meets the FOR condition; every record
+// that meets it has one unless the order is unique). The report (at most
+// size - 1 bytes and a zero) describes the order checked or the first
+// problem found. Returns 1 when the index is sound, 0 when a problem was
+// found, -1 when the check could not be done (8150 when the driver offers
+// no order check). On a table open for reading only, an index that lacks
+// the keys of the records appended last (a writer was killed before their
+// keys were in; an open for writing adds them) cannot be opened (4900); the
+// check reports it as missing records. The table keeps its order and
+// record; a file opened for the check is closed again.
 QM_API int32_t qm_IndexCheck(const char* file, char* buffer, int32_t size);
 
 // Table information. Text items (path, alias, last update formatted with the

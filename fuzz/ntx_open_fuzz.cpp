@@ -24,6 +24,7 @@ namespace {
 struct Fixture {
   qrd::testing::FakeEngine engine;
   WORKAREA* wa = nullptr;
+  WORKAREA* reader = nullptr;  // a copy of the table, open for reading only
   std::string indexPath;
 
   Fixture() {
@@ -53,6 +54,24 @@ struct Fixture {
       dbfPutRec(wa, reinterpret_cast<const uint8_t*>(image.data()));
     }
     dbfFlush(wa);
+    // An index on a table open for reading only is first looked through for
+    // the keys a killed writer may have left out.
+    const std::string copy = base + "R.DBF";
+    FILE* from = std::fopen(table.c_str(), "rb");
+    FILE* to = std::fopen(copy.c_str(), "wb");
+    if (from == nullptr || to == nullptr) std::abort();
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, from)) > 0;) {
+      std::fwrite(buffer, 1, n, to);
+    }
+    std::fclose(from);
+    if (std::fclose(to) != 0) std::abort();
+    reader = engine.NewWorkArea(2);
+    DBOPENINFO readOnly{};
+    readOnly.fileName = copy.c_str();
+    readOnly.alias = "R";
+    readOnly.readOnly = 1;
+    if (dbfOpen(reader, &readOnly) != 1) std::abort();
   }
 };
 
@@ -108,6 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DBORDERINFO info{};
   info.bagName = f.indexPath.c_str();
   info.result = &result;
+  if (dbfOrderListAdd(f.reader, &info) == 1) {
+    VALUE key{};
+    key.type = kValueCharacter;
+    key.data.text = const_cast<char*>("GAMMA");
+    dbfSeek(f.reader, 0, &key);
+  }
+  dbfOrderListClear(f.reader);
   if (dbfOrderListAdd(f.wa, &info) == 1) Exercise(f, data, size);
   // Close without writing back: the table is opened read-write, but no key
   // was changed, so closing writes nothing.

@@ -1,5 +1,6 @@
 #include "driver/ntx/last_record_key.h"
 
+#include <set>
 #include <vector>
 
 #include "driver/dbf/header_layout.h"
@@ -7,8 +8,13 @@
 #include "driver/dbf/table_hooks.h"
 #include "driver/dbf/table_io.h"
 #include "driver/dbf/lock_table.h"
+#include "driver/expr/expression.h"
+#include "driver/files/file_layer.h"
+#include "driver/ntx/key_compare.h"
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/key_maintenance.h"
+#include "driver/ntx/ntx_io.h"
+#include "driver/ntx/ntx_page.h"
 #include "driver/ntx/order_lock.h"
 #include "driver/ntx/order_sync.h"
 #include "driver/frame/little_endian.h"
@@ -27,12 +33,15 @@ bool ReadPlainImage(WORKAREA* wa, dbf::TableState& state, uint32_t recno, uint8_
   return dbf::PasswordSet(wa) && dbf::DecryptRecordBody(wa, image, state.recordLength);
 }
 
-// Adds the keys of records first..last that the order lacks. Each record's
-// image stands in for the record buffer while the key and FOR expressions
-// are evaluated, as they read the record buffer; the table's own buffer,
-// position and pending change stay as they were. A record that cannot be
-// read plain (stored encrypted while no password is set) is left alone.
-bool AddMissingKeys(OrderState& order, dbf::TableState& state, uint32_t first, uint32_t last) {
+// Calls fn(recno, key) for each record first..last with the record's image
+// standing in for the record buffer, as the key and FOR expressions read
+// the record buffer; the table's own buffer, position and pending change
+// stay as they were. A record that cannot be read plain (stored encrypted
+// while no password is set) or whose key cannot be built is left out. fn
+// returns false to stop.
+template <typename Fn>
+void ForEachRecordKey(OrderState& order, dbf::TableState& state, uint32_t first, uint32_t last,
+                      Fn fn) {
   WORKAREA* wa = order.area;
   uint8_t* current = state.record;
   const bool loaded = state.loaded;
@@ -40,34 +49,104 @@ bool AddMissingKeys(OrderState& order, dbf::TableState& state, uint32_t first, u
   const bool eof = state.eof;
   std::vector<uint8_t> image(state.recordLength);
   std::vector<uint8_t> key(order.geometry.keySize);
+  for (uint32_t recno = first; recno <= last && recno != 0; ++recno) {
+    if (!ReadPlainImage(wa, state, recno, image.data())) continue;
+    state.record = image.data();
+    state.loaded = true;
+    state.recno = recno;
+    state.eof = false;  // memo fields of the phantom record read as empty
+    if (BuildKey(order, key.data()) && !fn(recno, key.data())) break;
+  }
+  state.record = current;
+  state.loaded = loaded;
+  state.recno = currentRecno;
+  state.eof = eof;
+}
+
+// Adds the keys of records first..last that the order lacks, the way key
+// maintenance does, under the order's lock.
+bool AddMissingKeys(OrderState& order, dbf::TableState& state, uint32_t first, uint32_t last) {
   bool ok = true;
   WaitForOrderLock(order);
   if (!Refresh(order)) {
     ok = false;
   } else {
-    for (uint32_t recno = first; ok && recno <= last && recno != 0; ++recno) {
-      if (!ReadPlainImage(wa, state, recno, image.data())) continue;
-      state.record = image.data();
-      state.loaded = true;
-      state.recno = recno;
-      state.eof = false;  // memo fields of the phantom record read as empty
-      if (BuildKey(order, key.data())) {
-        order.keyNumber = 0;
-        const int found = FindEntry(order, key.data(), recno);
-        const bool present = found == kEntryFound || (order.unique && found == kEntryOtherRecord);
-        // KeyAdd evaluates the FOR condition and leaves a unique order's
-        // existing key alone, as key maintenance does.
-        if (!present && KeyAdd(order, key.data(), recno, true) < 0) ok = false;
-      }
-    }
+    ForEachRecordKey(order, state, first, last, [&](uint32_t recno, const uint8_t* key) {
+      order.keyNumber = 0;
+      const int found = FindEntry(order, key, recno);
+      if (found < 0) return ok = false;
+      // A unique order holds another record's equal key instead; KeyAdd
+      // evaluates the FOR condition.
+      const bool present = found == kEntryFound || (order.unique && found == kEntryOtherRecord);
+      if (!present && KeyAdd(order, key, recno, true) < 0) ok = false;
+      return ok;
+    });
     if (!Flush(order)) ok = false;
   }
   order.keyNumber = 0;
-  state.record = current;
-  state.loaded = loaded;
-  state.recno = currentRecno;
-  state.eof = eof;
   return ok;
+}
+
+// Whether the subtree at offset, as the file holds it, has the entry (key,
+// recno), or in a unique order any entry of key. Reads pages without raising
+// anything (only a failing system call raises): *damaged is set when a page
+// cannot be read or is not sane, or is reached a second time (which only a
+// damaged file does; it also bounds the walk).
+struct EntryProbe {
+  OrderState& order;
+  const uint8_t* key;
+  uint32_t recno;
+  std::set<uint32_t> visited;
+  bool damaged = false;
+
+  bool Holds(uint32_t offset, int depth);
+};
+
+bool EntryProbe::Holds(uint32_t offset, int depth) {
+  uint8_t page[kPageSize];
+  if (depth > kMaxTreeDepth || offset == 0 || offset % kPageSize != 0 ||
+      !visited.insert(offset).second || files::Seek(order.file, offset, 0) < 0 ||
+      files::Read(order.file, page, kPageSize) != kPageSize || !PageSane(page, order.geometry)) {
+    damaged = true;
+    return false;
+  }
+  const int count = PageCount(page);
+  const int keySize = order.geometry.keySize;
+  int belowPrevious = 1;  // the key against the item before position i
+  for (int i = 0; i <= count; ++i) {
+    const uint8_t* item = ItemAt(page, i);
+    const int against = i < count ? CompareKeys(order, key, ItemKey(item), keySize) : -1;
+    // The page left of item i holds the keys between items i - 1 and i.
+    if (ItemLeftPage(item) != 0 && belowPrevious >= 0 && against <= 0) {
+      if (Holds(ItemLeftPage(item), depth + 1)) return true;
+      if (damaged) return false;
+    }
+    if (against == 0 && (order.unique || ItemRecno(item) == recno)) return true;
+    if (against < 0) break;  // every later item is greater
+    belowPrevious = against;
+  }
+  return false;
+}
+
+// Whether a record first..last that belongs in the order lacks its key, as
+// the file holds the order. Takes no lock and raises nothing about the
+// order's pages: a damaged page counts as no gap (using the order raises
+// its error then).
+bool LacksKeys(OrderState& order, dbf::TableState& state, uint32_t first, uint32_t last) {
+  uint8_t header[kHeaderSize];
+  if (ReadHeaderBytes(order, header) != kHeaderSize || !HeaderValid(header)) return false;
+  const uint32_t root = HeaderRoot(header);
+  bool lacks = false;
+  ForEachRecordKey(order, state, first, last, [&](uint32_t recno, const uint8_t* key) {
+    EntryProbe probe{order, key, recno, {}, false};
+    if (probe.Holds(root, 1) || probe.damaged) return !probe.damaged;
+    bool failed = false;
+    const bool belongs = !order.hasFor || order.forExpr == nullptr ||
+                         expr::EvaluateCondition(order.area, order.forExpr, &failed);
+    lacks = belongs && !failed;
+    return !lacks && !failed;
+  });
+  return lacks;
 }
 
 // The record count stored in the table's header on disk. A writer that keeps
@@ -80,23 +159,38 @@ uint32_t StoredRecordCount(dbf::TableState& state) {
   return GetLe32(bytes);
 }
 
+// The records a killed writer can have left without their keys, first..last
+// (at least the last record); false when there are none to look at: no
+// records, an append of this process pending, or another process holding
+// the last record (a live appender locks its new record before writing it
+// and holds the lock until its keys are in; a killed one holds nothing any
+// more. Asking leaves this table's own locks as they are).
+bool UnkeyedRange(dbf::TableState& table, uint32_t* first, uint32_t* last) {
+  if (table.file == nullptr || table.appendPending != 0 || table.recordLength == 0) return false;
+  const uint32_t stored = StoredRecordCount(table);
+  table.cachedCount = -1;
+  *last = dbf::RecordCount(table);
+  if (*last == 0 || dbf::LockHeldByOthers(table, *last)) return false;
+  *first = stored < *last ? stored + 1 : *last;
+  return true;
+}
+
 }  // namespace
 
 bool RestoreMissingKeys(OrderState& order) {
   dbf::TableState* table = order.table;
-  WORKAREA* wa = order.area;
-  if (table == nullptr || wa == nullptr || table->readOnly || table->file == nullptr) return true;
-  if (table->appendPending != 0 || table->recordLength == 0) return true;
-  const uint32_t stored = StoredRecordCount(*table);
-  table->cachedCount = -1;
-  const uint32_t last = dbf::RecordCount(*table);
-  if (last == 0) return true;
-  // A live appender locks its new record before writing it and holds the
-  // lock until its keys are in; a killed one holds nothing any more. Asking
-  // leaves this table's own locks as they are.
-  if (dbf::LockHeldByOthers(*table, last)) return true;
-  const uint32_t first = stored < last ? stored + 1 : last;
+  uint32_t first = 0, last = 0;
+  if (table == nullptr || order.area == nullptr || table->readOnly) return true;
+  if (!UnkeyedRange(*table, &first, &last)) return true;
   return AddMissingKeys(order, *table, first, last);
+}
+
+bool OrderLacksKeys(OrderState& order) {
+  dbf::TableState* table = order.table;
+  uint32_t first = 0, last = 0;
+  if (table == nullptr || order.area == nullptr || order.file == nullptr) return false;
+  if (!UnkeyedRange(*table, &first, &last)) return false;
+  return LacksKeys(order, *table, first, last);
 }
 
 }  // namespace qrd::ntx

@@ -21,4 +21,12 @@ namespace qrd::ntx {
 // after an error was raised.
 bool RestoreMissingKeys(OrderState& order);
 
+// For a table open for reading only, which cannot take the keys: whether
+// some of the records RestoreMissingKeys looks at belong in the order but
+// lack their key in the order's file. Reads the pages without the order's
+// lock (the tree on disk reads as before or after any change) and raises
+// nothing about them: a damaged page counts as no gap, and the order's
+// first use reports it.
+bool OrderLacksKeys(OrderState& order);
+
 }  // namespace qrd::ntx

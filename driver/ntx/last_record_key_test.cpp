@@ -2,13 +2,15 @@
 // table's last record without its key, and a writer that kept the table to
 // itself can leave every record past the header's stored count without
 // one; opening the order on a table open for writing adds them back, as key
-// maintenance would have.
+// maintenance would have, and a table open for reading only refuses the
+// order until then.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "driver/dbf/record_access.h"
+#include "driver/frame/error_codes.h"
 #include "driver/frame/exports.h"
 #include "driver/ntx/invariant_check.h"
 #include "driver/ntx/ntx_test_support.h"
@@ -134,17 +136,107 @@ TEST_F(LastRecordKey, EveryRecordPastTheStoredCountGetsItsKey) {
   ASSERT_EQ(dbfClose(wa), 1);
 }
 
-TEST_F(LastRecordKey, ReadOnlyOpenLeavesTheIndexFileAlone) {
-  TableWithUnkeyedLastRecord(IndexLayout{}, "BAUM");
-  const std::vector<uint8_t> before = dbf::testing::ReadFileBytes(dir_ + "K.NTX");
-  WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", false, true);
-  ASSERT_NE(wa, nullptr);
-  ASSERT_EQ(AddOrder(wa, dir_ + "K.NTX"), 1);
-  bool sound = true;
-  EXPECT_EQ(Entries(wa, &sound), (std::vector<uint32_t>{1, 2, 3}));
-  EXPECT_FALSE(sound);  // record 4 is missing from the order
-  ASSERT_EQ(dbfClose(wa), 1);
-  EXPECT_EQ(dbf::testing::ReadFileBytes(dir_ + "K.NTX"), before);
+// A table open for reading only cannot take the missing key: an order that
+// lacks a key its record needs is refused (4900) rather than answering as if
+// the record were not there, and its file stays as it was. An order whose
+// FOR condition or uniqueness keeps the record out opens. Once an open for
+// writing added the key, the order opens for reading too.
+TEST_F(LastRecordKey, ReadOnlyOpenRefusesAnOrderThatLacksAKey) {
+  IndexLayout forLayout;
+  forLayout.signature = kSignatureFor;
+  forLayout.forExpression = "NAME <> \"EMIL\"";
+  IndexLayout uniqueLayout;
+  uniqueLayout.unique = true;
+  const struct {
+    const char* what;
+    IndexLayout layout;
+    std::string lastName;
+    bool refused;
+  } cases[] = {
+      {"plain order", IndexLayout{}, "BAUM", true},
+      {"FOR condition holds", forLayout, "BAUM", true},
+      {"FOR condition fails", forLayout, "EMIL", false},
+      {"unique order, key held by record 2", uniqueLayout, "BERT", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    TableWithUnkeyedLastRecord(c.layout, c.lastName);
+    const std::vector<uint8_t> before = dbf::testing::ReadFileBytes(dir_ + "K.NTX");
+    WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", true, true);
+    ASSERT_NE(wa, nullptr);
+    engine_.ClearErrors();
+    if (c.refused) {
+      EXPECT_EQ(AddOrder(wa, dir_ + "K.NTX"), 0);
+      EXPECT_EQ(engine_.LastErrorCode(), kErrOrderKeyPointer);
+      EXPECT_EQ(dbf::StateOf(wa)->orders, nullptr);
+    } else {
+      ASSERT_EQ(AddOrder(wa, dir_ + "K.NTX"), 1);
+      EXPECT_TRUE(engine_.errors().empty());
+      bool sound = false;
+      EXPECT_EQ(Entries(wa, &sound), (std::vector<uint32_t>{1, 2, 3}));
+      EXPECT_TRUE(sound);
+    }
+    ASSERT_EQ(dbfClose(wa), 1);
+    EXPECT_EQ(dbf::testing::ReadFileBytes(dir_ + "K.NTX"), before);
+
+    if (!c.refused) continue;
+    wa = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", true);
+    ASSERT_NE(wa, nullptr);
+    ASSERT_EQ(AddOrder(wa, dir_ + "K.NTX"), 1);
+    ASSERT_EQ(dbfClose(wa), 1);
+    wa = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", true, true);
+    ASSERT_NE(wa, nullptr);
+    ASSERT_EQ(AddOrder(wa, dir_ + "K.NTX"), 1) << "the writer added the key";
+    bool sound = false;
+    EXPECT_EQ(Entries(wa, &sound), (std::vector<uint32_t>{1, 4, 2, 3}));
+    EXPECT_TRUE(sound);
+    ASSERT_EQ(dbfClose(wa), 1);
+  }
+}
+
+// The look for the last record's key on a read-only open walks a tree of
+// several levels in which its key has many equal keys before and after it,
+// ascending and descending.
+TEST_F(LastRecordKey, ReadOnlyOpenFindsAKeyAmongManyEqualKeys) {
+  IndexLayout descending;
+  descending.descending = true;
+  for (const IndexLayout& layout : {IndexLayout{}, descending}) {
+    SCOPED_TRACE(layout.descending ? "descending" : "ascending");
+    TearDown();
+    SetUp();
+    WriteEmptyIndex(dir_ + "K.NTX", layout);
+    ASSERT_EQ(AddOrder(wa_, dir_ + "K.NTX"), 1);
+    for (int i = 0; i < 700; ++i) {
+      dbf::testing::AppendRecord(wa_, "K" + std::to_string(i * 3 % 7));  // the last: K4
+      ASSERT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
+    }
+    ASSERT_EQ(dbfClose(wa_), 1);
+    wa_ = nullptr;
+    for (bool keyed : {true, false}) {
+      SCOPED_TRACE(keyed ? "last record keyed" : "last record without its key");
+      if (!keyed) {
+        WORKAREA* writer = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF");
+        ASSERT_NE(writer, nullptr);
+        dbf::testing::AppendRecord(writer, "K3");
+        ASSERT_TRUE(dbf::CommitPending(writer, *dbf::StateOf(writer)));
+        ASSERT_EQ(dbfClose(writer), 1);
+      }
+      WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", true, true);
+      ASSERT_NE(wa, nullptr);
+      engine_.ClearErrors();
+      EXPECT_EQ(AddOrder(wa, dir_ + "K.NTX"), keyed ? 1 : 0);
+      if (keyed) {
+        EXPECT_TRUE(engine_.errors().empty());
+        bool sound = false;
+        EXPECT_EQ(Entries(wa, &sound).size(), 700u);
+        EXPECT_TRUE(sound);
+        EXPECT_GT(CheckTree(*CurrentOrder(*dbf::StateOf(wa))).depth, 1);
+      }
+      ASSERT_EQ(dbfClose(wa), 1);
+    }
+  }
 }
 
 }  // namespace

@@ -205,6 +205,14 @@ bool OpenOrder(WORKAREA* wa, dbf::TableState& state, const char* bagName, uint16
   order->unique = SignatureUnique(signature) || HeaderUniqueFlag(order->header) == 1;
   order->descending = HeaderDescendingFlag(order->header) == 1;
   order->versionSeen = HeaderVersion(order->header);
+  // A table open for reading only cannot take the keys that a killed writer
+  // left out: the order would answer as if those records were not there (a
+  // seek missing them, a count short of them), so it is refused until an
+  // open for writing adds them.
+  if (state.readOnly && OrderLacksKeys(*order)) {
+    DropPages(*order, false);
+    return fail(kErrOrderKeyPointer, path);
+  }
   TagNameOf(path, order->tagName);
   order->number = ++state.lastOrderNumber;
   LinkAtHead(state, order);

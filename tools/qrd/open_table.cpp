@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "tools/qrd/table_password.h"
 #include "tools/qrd/table_text.h"
@@ -42,8 +43,13 @@ std::optional<OpenTable> OpenTable::Open(const std::string& path, QmOpenMode mod
   }
   OpenTable table(area);
   for (int32_t i = 0; const char* warning = qm_TagWarning(i); ++i) {
-    std::fprintf(stderr, "qrd: warning: index not opened, %s ('qrd index' builds it again)\n",
-                 warning);
+    // 4900 on a table open for reading: the index lacks the keys of the
+    // records a killed writer appended last, which any open for writing adds.
+    const bool keysMissing = std::strstr(warning, ": error 4900:") != nullptr;
+    std::fprintf(stderr, "qrd: warning: index not opened, %s (%s)\n", warning,
+                 keysMissing ? "the last records appended have no keys; any qrd command that "
+                               "changes the table adds them"
+                             : "'qrd index' builds it again");
   }
   if (!ApplyTablePassword()) {
     ReportEngineError("cannot set the password of " + path);

@@ -61,6 +61,47 @@ TEST_F(ReliabilityCommandTest, ASeekNeverLandsOnARecordWithAnotherKey) {
   EXPECT_EQ(Run({"check", index, table_}).exit_code, 3);
 }
 
+// A writer killed between an append's record and its key leaves the last
+// record without its key (here: the index file as it was before the
+// append). Commands that only read cannot add it, so they never answer
+// through that index (which would miss the record): they warn and fail, or
+// answer from the records; 'qrd check' reports the missing keys, and the
+// next command that changes the table adds them.
+TEST_F(ReliabilityCommandTest, ReadingCommandsNeverAnswerFromAnIndexThatLacksAKey) {
+  Ok({"create", table_, "NAME:C:8"});
+  for (const char* name : {"NAME=Carla", "NAME=Anna", "NAME=Berta"}) Ok({"append", table_, name});
+  const std::string index = (dir_ / "I.NTX").string();
+  Ok({"index", table_, "NAME", index});
+  const std::string threeKeys = ReadFile(index);
+  Ok({"append", table_, "NAME=Dora"});
+  std::ofstream(index, std::ios::binary | std::ios::trunc) << threeKeys;
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"dump", table_, "--order", index},
+        std::vector<std::string>{"seek", table_, index, "Dora"},
+        std::vector<std::string>{"count", table_, "--order", index}}) {
+    SCOPED_TRACE(args[0]);
+    RunResult result = Run(args);
+    EXPECT_EQ(result.exit_code, 1) << result.out;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("error 4900"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("any qrd command that changes the table adds them"),
+              std::string::npos)
+        << result.err;
+  }
+  EXPECT_EQ(Ok({"count", table_, "--filter", "NAME = 'Dora'"}), "1\n");
+  EXPECT_NE(Ok({"query", table_, "NAME = 'Dora'"}).find("records: 1\n"), std::string::npos);
+  RunResult check = Run({"check", index, table_});
+  EXPECT_EQ(check.exit_code, 3);
+  EXPECT_EQ(check.out, index + ": records missing from the order: the last records appended "
+                               "have no keys (an open for writing adds them)\n");
+  EXPECT_TRUE(ReadFile(index) == threeKeys) << "reading commands leave the index alone";
+
+  Ok({"recall", table_, "1"});  // opens the table for writing, changes no record
+  EXPECT_EQ(Ok({"check", index, table_}), index + ": sound: 4 keys, 1 pages, depth 1\n");
+  EXPECT_EQ(Ok({"seek", table_, index, "Dora"}), "4   Dora\n");
+}
+
 void PatchFile(const std::string& path, size_t at, const std::string& bytes) {
   std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
   file.seekp(static_cast<std::streamoff>(at));
