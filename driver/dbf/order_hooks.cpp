@@ -17,6 +17,10 @@ bool ReleaseOrders(WORKAREA*, TableState& state) {
 
 bool OrderNeedsUpdate(const TableState& state) { return ntx::TableOrdersNeedUpdate(state); }
 
+bool MarkOrderKeyChanges(WORKAREA* wa, TableState& state, uint32_t recno) {
+  return !OrdersOpen(state) || ntx::MarkKeyChanges(wa, state, recno);
+}
+
 // Changed keys can reorder the records a query's sorted list holds.
 bool UpdateOrderKeys(WORKAREA* wa, TableState& state, bool appendPending) {
   query::DropSortedLists(state);

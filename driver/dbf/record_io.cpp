@@ -114,6 +114,13 @@ bool WriteRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
     }
   }
 
+  // The orders whose keys of the record change mark it before the record
+  // changes: a process killed before its keys are right leaves the mark,
+  // and the next writer mends them.
+  if (ordersOpen && !appendPending && !MarkOrderKeyChanges(wa, state, recno)) {
+    UnlockRecord(state, recno);
+    return false;
+  }
   if (!BuildStoredImage(wa, state) ||
       !WriteExactly(state.file, RecordPosition(state, recno), state.writeImage,
                     state.recordLength)) {

@@ -21,6 +21,10 @@ bool ReleaseOrders(WORKAREA* wa, TableState& state);
 // True when some order must update its key for the record being written
 // even if the stored record is unchanged.
 bool OrderNeedsUpdate(const TableState& state);
+// Before the record buffer replaces the stored record recno (oldImage):
+// marks the record in every order whose key of it changes, so that a process
+// killed before the key change ends leaves the mark for the next writer.
+bool MarkOrderKeyChanges(WORKAREA* wa, TableState& state, uint32_t recno);
 // Replaces the keys of the old image (oldImage) by those of the record
 // buffer in every open order; appendPending: the record has no keys yet.
 bool UpdateOrderKeys(WORKAREA* wa, TableState& state, bool appendPending);

@@ -286,6 +286,9 @@ bool BuildOrder(WORKAREA* wa, dbf::TableState& table, OrderState& order,
   SetHeaderFreePage(order.header, 0);
   order.endOfFile = 0;
   ForgetSparePages(order);
+  // The header page is written with zeros after the header: no change mark.
+  order.changeMark = 0;
+  order.changeMarkStored = 0;
   if (!WriteHeaderPage(order)) return false;
   if (!writer.HasHeldBack()) return true;
   if (KeyAdd(order, writer.HeldBackKey(), writer.HeldBackRecno(), false) < 0) return false;

@@ -10,6 +10,7 @@
 #include "driver/dbf/lock_table.h"
 #include "driver/expr/expression.h"
 #include "driver/files/file_layer.h"
+#include "driver/ntx/invariant_check.h"
 #include "driver/ntx/key_compare.h"
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/key_maintenance.h"
@@ -64,27 +65,51 @@ void ForEachRecordKey(OrderState& order, dbf::TableState& state, uint32_t first,
 }
 
 // Adds the keys of records first..last that the order lacks, the way key
-// maintenance does, under the order's lock.
-bool AddMissingKeys(OrderState& order, dbf::TableState& state, uint32_t first, uint32_t last) {
+// maintenance does; the order's lock held.
+bool AddKeysOfRecords(OrderState& order, dbf::TableState& state, uint32_t first, uint32_t last) {
   bool ok = true;
-  WaitForOrderLock(order);
-  if (!Refresh(order)) {
-    ok = false;
-  } else {
-    ForEachRecordKey(order, state, first, last, [&](uint32_t recno, const uint8_t* key) {
-      order.keyNumber = 0;
-      const int found = FindEntry(order, key, recno);
-      if (found < 0) return ok = false;
-      // A unique order holds another record's equal key instead; KeyAdd
-      // evaluates the FOR condition.
-      const bool present = found == kEntryFound || (order.unique && found == kEntryOtherRecord);
-      if (!present && KeyAdd(order, key, recno, true) < 0) ok = false;
-      return ok;
-    });
-    if (!Flush(order)) ok = false;
-  }
+  ForEachRecordKey(order, state, first, last, [&](uint32_t recno, const uint8_t* key) {
+    order.keyNumber = 0;
+    const int found = FindEntry(order, key, recno);
+    if (found < 0) return ok = false;
+    // A unique order holds another record's equal key instead; KeyAdd
+    // evaluates the FOR condition.
+    const bool present = found == kEntryFound || (order.unique && found == kEntryOtherRecord);
+    if (!present && KeyAdd(order, key, recno, true) < 0) ok = false;
+    return ok;
+  });
   order.keyNumber = 0;
   return ok;
+}
+
+// AddKeysOfRecords under the order's lock.
+bool AddMissingKeys(OrderState& order, dbf::TableState& state, uint32_t first, uint32_t last) {
+  WaitForOrderLock(order);
+  if (!Refresh(order)) {
+    order.keyNumber = 0;
+    return false;
+  }
+  bool ok = AddKeysOfRecords(order, state, first, last);
+  if (!Flush(order)) ok = false;
+  return ok;
+}
+
+// Takes every key that leads to recno out of the order, the order's lock
+// held and no page change pending. The keys are found by a walk over the
+// whole tree as the file holds it. 1: done; 0: the tree is not sound
+// (nothing changed, nothing raised); -1 after an error was raised.
+int RemoveKeysOfRecord(OrderState& order, uint32_t recno) {
+  TreeReport tree = CheckTree(order);
+  if (!tree.ok) return 0;
+  for (const IndexEntry& entry : tree.entries) {
+    if (entry.recno != recno) continue;
+    order.keyNumber = 0;
+    if (KeyDelete(order, reinterpret_cast<const uint8_t*>(entry.key.data()), recno) < 0) {
+      return -1;
+    }
+  }
+  order.keyNumber = 0;
+  return 1;
 }
 
 // Whether the subtree at offset, as the file holds it, has the entry (key,
@@ -176,6 +201,46 @@ bool UnkeyedRange(dbf::TableState& table, uint32_t* first, uint32_t* last) {
 }
 
 }  // namespace
+
+bool RepairMarkedRecord(OrderState& order) {
+  const int64_t mark = ReadChangeMark(order);
+  if (mark < 0) return false;
+  order.changeMark = order.changeMarkStored = static_cast<uint32_t>(mark);
+  dbf::TableState* table = order.table;
+  if (mark == 0 || table == nullptr || order.area == nullptr || table->readOnly ||
+      table->file == nullptr || table->recordLength == 0) {
+    return true;
+  }
+  WaitForOrderLock(order);
+  if (!Refresh(order)) return false;
+  // Under the lock, the mark as it is now: another writer may have mended
+  // the record since.
+  const int64_t stored = ReadChangeMark(order);
+  bool ok = stored >= 0;
+  if (ok) order.changeMark = order.changeMarkStored = static_cast<uint32_t>(stored);
+  if (stored > 0) {
+    const uint32_t recno = static_cast<uint32_t>(stored);
+    table->cachedCount = -1;
+    const uint32_t count = dbf::RecordCount(*table);
+    // A record whose key cannot be known (stored encrypted while no password
+    // is set) keeps its keys and the mark, for a writer with the password.
+    std::vector<uint8_t> image(table->recordLength);
+    const bool known = recno > count || ReadPlainImage(order.area, *table, recno, image.data());
+    const int removed = known ? RemoveKeysOfRecord(order, recno) : 0;
+    if (removed < 0) {
+      ok = false;
+    } else if (removed > 0) {
+      if (recno <= count && !AddKeysOfRecords(order, *table, recno, recno)) {
+        ok = false;
+      } else {
+        // Flush writes the mark's clearing after the keys' pages and the header.
+        order.changeMark = 0;
+      }
+    }
+  }
+  if (!Flush(order)) ok = false;
+  return ok;
+}
 
 bool RestoreMissingKeys(OrderState& order) {
   dbf::TableState* table = order.table;

@@ -1,10 +1,14 @@
-// Mending the gap a killed writer can leave in an order. An append writes
+// Mending the gaps a killed writer can leave in an order. An append writes
 // the record before its keys, and a writer that keeps its table to itself
 // holds changed index pages in memory and stores the table's record count
 // only at commit and close. A process killed in between leaves records in
 // the table without their keys: the table's last record when it shares the
 // table (it stores the count after every append), or every record beyond
-// the count stored in the header when it kept the table to itself.
+// the count stored in the header when it kept the table to itself. A
+// writer that kept the table to itself and was killed while one record's
+// keys changed leaves that record's change mark in the index file
+// (kChangeMarkOffset): the record may have its old key, neither key, or
+// both.
 #pragma once
 
 #include "driver/ntx/order_state.h"
@@ -28,5 +32,14 @@ bool RestoreMissingKeys(OrderState& order);
 // nothing about them: a damaged page counts as no gap, and the order's
 // first use reports it.
 bool OrderLacksKeys(OrderState& order);
+
+// Reads the change mark of the order's file (see kChangeMarkOffset). On a
+// table opened for writing, a mark left by a writer killed during a
+// record's key change is mended under the order's lock: every key of the
+// marked record leaves the order, the record's current key is added when it
+// belongs there (as RestoreMissingKeys adds one), and the mark is cleared
+// with the write that follows them. A tree that does not pass the check
+// keeps the mark and is left alone. False after an error was raised.
+bool RepairMarkedRecord(OrderState& order);
 
 }  // namespace qrd::ntx

@@ -3,18 +3,27 @@
 // itself can leave every record past the header's stored count without
 // one; opening the order on a table open for writing adds them back, as key
 // maintenance would have, and a table open for reading only refuses the
-// order until then.
+// order until then. A record change killed before its keys were right
+// leaves the record's change mark, and opening the order for writing sets
+// that record's keys right.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "driver/dbf/header_layout.h"
 #include "driver/dbf/record_access.h"
+#include "driver/files/system_file.h"
 #include "driver/frame/error_codes.h"
 #include "driver/frame/exports.h"
+#include "driver/frame/little_endian.h"
 #include "driver/ntx/invariant_check.h"
+#include "driver/ntx/key_maintenance.h"
 #include "driver/ntx/ntx_test_support.h"
+#include "driver/ntx/order_check.h"
 #include "driver/ntx/order_list.h"
+#include "driver/ntx/order_sync.h"
 
 namespace qrd::ntx {
 namespace {
@@ -236,6 +245,241 @@ TEST_F(LastRecordKey, ReadOnlyOpenFindsAKeyAmongManyEqualKeys) {
       }
       ASSERT_EQ(dbfClose(wa), 1);
     }
+  }
+}
+
+// The change mark in an index file's header page, 0 for none.
+uint32_t StoredChangeMark(const std::string& path) {
+  const std::vector<uint8_t> bytes = dbf::testing::ReadFileBytes(path);
+  if (bytes.size() < static_cast<size_t>(kPageSize)) return 0;
+  return ChangeMarkRecord(bytes.data() + kChangeMarkOffset);
+}
+
+void PutStoredChangeMark(const std::string& path, uint32_t recno) {
+  std::vector<uint8_t> bytes = dbf::testing::ReadFileBytes(path);
+  ASSERT_GE(bytes.size(), static_cast<size_t>(kPageSize));
+  PutChangeMark(bytes.data() + kChangeMarkOffset, recno);
+  dbf::testing::WriteFileBytes(path, bytes);
+}
+
+// Puts text (padded with blanks) into the first field of the stored record
+// recno, as the record write of a change killed before its keys does.
+void PutStoredName(const std::string& path, uint32_t recno, const std::string& text) {
+  std::vector<uint8_t> bytes = dbf::testing::ReadFileBytes(path);
+  const uint16_t headerLength = GetLe16(bytes.data() + dbf::kHeaderLengthAt);
+  const uint16_t recordLength = GetLe16(bytes.data() + dbf::kHeaderRecordLength);
+  const size_t at = headerLength + static_cast<size_t>(recno - 1) * recordLength + 1;
+  ASSERT_LE(at + recordLength - 1, bytes.size());
+  std::string field(recordLength - 1u, ' ');
+  field.replace(0, text.size(), text);
+  std::copy(field.begin(), field.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  dbf::testing::WriteFileBytes(path, bytes);
+}
+
+// Record 2 (BERT) of ANNA, BERT, CARL is being renamed when the writer is
+// killed: the record is written or not, and the order holds the old key,
+// neither key or both. Opening the table for writing leaves exactly the
+// record's current key (when it belongs in the order) and clears the mark;
+// a read-only open changes nothing.
+TEST_F(LastRecordKey, OpeningForWritingSetsTheMarkedRecordsKeysRight) {
+  IndexLayout forLayout;
+  forLayout.signature = kSignatureFor;
+  forLayout.forExpression = "NAME <> \"EMIL\"";
+  IndexLayout uniqueLayout;
+  uniqueLayout.unique = true;
+  struct Case {
+    const char* what;
+    IndexLayout layout;
+    const char* newName;   // the record as stored; null: not written yet
+    bool oldKeyLeft;       // BERT's key is still in the order
+    bool newKeyAdded;      // the new key is in the order already
+    std::vector<uint32_t> entries;  // record numbers in index order after the open
+  };
+  const std::vector<Case> cases = {
+      {"killed after the mark, before the record", IndexLayout{}, nullptr, true, false, {1, 2, 3}},
+      {"record written, old key left", IndexLayout{}, "ZENO", true, false, {1, 3, 2}},
+      {"record written, neither key", IndexLayout{}, "ZENO", false, false, {1, 3, 2}},
+      {"record written, both keys", IndexLayout{}, "ZENO", true, true, {1, 3, 2}},
+      {"record written, new key only", IndexLayout{}, "AARON", false, true, {2, 1, 3}},
+      {"FOR condition now fails, old key left", forLayout, "EMIL", true, false, {1, 3}},
+      {"unique order, new key held by record 3", uniqueLayout, "CARL", true, false, {1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    WriteEmptyIndex(dir_ + "K.NTX", c.layout);
+    ASSERT_EQ(AddOrder(wa_, dir_ + "K.NTX"), 1);
+    for (const char* name : {"ANNA", "BERT", "CARL"}) {
+      dbf::testing::AppendRecord(wa_, name);
+      ASSERT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
+    }
+    OrderState& order = *CurrentOrder(*dbf::StateOf(wa_));
+    if (!c.oldKeyLeft) {
+      EXPECT_EQ(KeyDelete(order, PaddedKey("BERT", 10).data(), 2), 0);
+    }
+    if (c.newKeyAdded) {
+      EXPECT_EQ(KeyAdd(order, PaddedKey(c.newName, 10).data(), 2, false), kKeyAdded);
+    }
+    ASSERT_TRUE(Flush(order));
+    ASSERT_EQ(dbfClose(wa_), 1);
+    wa_ = nullptr;
+    if (c.newName != nullptr) PutStoredName(dir_ + "T.DBF", 2, c.newName);
+    PutStoredChangeMark(dir_ + "K.NTX", 2);
+
+    const std::vector<uint8_t> before = dbf::testing::ReadFileBytes(dir_ + "K.NTX");
+    WORKAREA* reader = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", false, true);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(AddOrder(reader, dir_ + "K.NTX"), 1);
+    char report[300];
+    if (CheckCurrentOrder(reader, report, sizeof report) == 0) {
+      EXPECT_NE(std::string(report).find("record 2 is marked as being changed"), std::string::npos)
+          << report;
+    }
+    ASSERT_EQ(dbfClose(reader), 1);
+    EXPECT_EQ(dbf::testing::ReadFileBytes(dir_ + "K.NTX"), before) << "read-only open";
+
+    for (bool shared : {false, true}) {
+      SCOPED_TRACE(shared ? "shared open" : "exclusive open");
+      WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", shared);
+      ASSERT_NE(wa, nullptr);
+      ASSERT_EQ(AddOrder(wa, dir_ + "K.NTX"), 1);
+      bool sound = false;
+      EXPECT_EQ(Entries(wa, &sound), c.entries);
+      EXPECT_TRUE(sound);
+      ASSERT_EQ(dbfClose(wa), 1);
+      EXPECT_EQ(StoredChangeMark(dir_ + "K.NTX"), 0u);
+      // The next exclusive open finds the mark again (the shared one then
+      // mends what is already right).
+      PutStoredChangeMark(dir_ + "K.NTX", 2);
+    }
+  }
+}
+
+// The marked record of an encrypted table is mended only by a writer that
+// knows the password: without it the record's key cannot be built, and the
+// order and its mark stay as they are.
+TEST_F(LastRecordKey, AMarkedEncryptedRecordWaitsForThePassword) {
+  WriteEmptyIndex(dir_ + "K.NTX", IndexLayout{});
+  ASSERT_EQ(AddOrder(wa_, dir_ + "K.NTX"), 1);
+  for (const char* name : {"ANNA", "BERT", "CARL"}) {
+    dbf::testing::AppendRecord(wa_, name);
+    ASSERT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
+  }
+  ASSERT_EQ(dbfSetPassword(wa_, "Geheim"), 1);
+  ASSERT_EQ(dbfEncryptDbf(wa_), 1);
+  OrderState& order = *CurrentOrder(*dbf::StateOf(wa_));
+  EXPECT_EQ(KeyDelete(order, PaddedKey("BERT", 10).data(), 2), 0);
+  ASSERT_TRUE(Flush(order));
+  ASSERT_EQ(dbfClose(wa_), 1);
+  wa_ = nullptr;
+  PutStoredChangeMark(dir_ + "K.NTX", 2);
+
+  const std::vector<uint8_t> before = dbf::testing::ReadFileBytes(dir_ + "K.NTX");
+  WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF");
+  ASSERT_NE(wa, nullptr);
+  ASSERT_EQ(AddOrder(wa, dir_ + "K.NTX"), 1);
+  ASSERT_EQ(dbfClose(wa), 1);
+  EXPECT_EQ(dbf::testing::ReadFileBytes(dir_ + "K.NTX"), before);
+
+  wa = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF");
+  ASSERT_NE(wa, nullptr);
+  ASSERT_EQ(dbfSetPassword(wa, "Geheim"), 1);
+  ASSERT_EQ(AddOrder(wa, dir_ + "K.NTX"), 1);
+  bool sound = false;
+  EXPECT_EQ(Entries(wa, &sound), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_TRUE(sound);
+  ASSERT_EQ(dbfClose(wa), 1);
+  EXPECT_EQ(StoredChangeMark(dir_ + "K.NTX"), 0u);
+}
+
+// Lets the first `allowed` system writes through and drops every later one,
+// the way a process killed at a write leaves its files; negative lets all
+// pass. Counts the writes asked for.
+struct KillAtWrite {
+  static inline int allowed = -1;
+  static inline int asked = 0;
+  explicit KillAtWrite(int allowedWrites) {
+    allowed = allowedWrites;
+    asked = 0;
+    files::SetWriteGate([](int, int64_t, uint64_t) {
+      ++asked;
+      return allowed < 0 || asked <= allowed;
+    });
+  }
+  ~KillAtWrite() { files::SetWriteGate(nullptr); }
+  static bool Killed() { return allowed >= 0 && asked > allowed; }
+};
+
+// Records renamed one at a time through the table, over index pages of 8
+// keys, so that the old key leaves one page (emptying leaves, changing inner
+// pages) and the new key enters another. A writer killed at any of the
+// writes leaves, once the table is opened for writing again, an order that
+// holds exactly the current key of every record.
+TEST_F(LastRecordKey, RenamesKilledAtAnyWriteLeaveEveryRecordWithItsCurrentKey) {
+  ASSERT_EQ(dbfClose(wa_), 1);
+  const std::string table = dir_ + "W.DBF";
+  const std::string index = dir_ + "W.NTX";
+  constexpr int kRecords = 60;
+  constexpr uint16_t kName = 1;
+  auto nameOf = [](const char* prefix, int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%04d", prefix, (i * 37) % kRecords);
+    return std::string(text);
+  };
+  wa_ = engine_.NewWorkArea(1);
+  ASSERT_EQ(dbf::testing::CreateTable(wa_, table, {dbf::testing::Char("NAME", 100)}), 1);
+  IndexLayout layout;
+  layout.keySize = 100;
+  WriteEmptyIndex(index, layout);
+  ASSERT_EQ(AddOrder(wa_, index), 1);
+  for (int i = 0; i < kRecords; ++i) {
+    dbf::testing::AppendRecord(wa_, nameOf("N", i));
+    ASSERT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
+  }
+  ASSERT_EQ(dbfClose(wa_), 1);
+  wa_ = nullptr;
+  const std::vector<uint8_t> seedTable = dbf::testing::ReadFileBytes(table);
+  const std::vector<uint8_t> seedIndex = dbf::testing::ReadFileBytes(index);
+
+  // Renames every third record, some to keys among the others, some past
+  // them; stops at the kill. The number of writes asked for.
+  auto run = [&](int allowed) {
+    dbf::testing::WriteFileBytes(table, seedTable);
+    dbf::testing::WriteFileBytes(index, seedIndex);
+    WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, table);
+    EXPECT_NE(wa, nullptr);
+    if (wa == nullptr) return 0;
+    EXPECT_EQ(AddOrder(wa, index), 1);
+    KillAtWrite kill(allowed);
+    for (int recno = 1; recno <= kRecords && !KillAtWrite::Killed(); recno += 3) {
+      std::string name = nameOf(recno % 2 == 0 ? "N" : "Z", recno * 7);
+      VALUE v{};
+      v.type = 1024;  // character
+      v.data.text = name.data();
+      EXPECT_EQ(dbfGo(wa, static_cast<uint32_t>(recno)), 1);
+      EXPECT_EQ(dbfPutValue(wa, kName, &v), 1);
+      EXPECT_TRUE(dbf::CommitPending(wa, *dbf::StateOf(wa)));
+    }
+    EXPECT_EQ(dbfClose(wa), 1);
+    return KillAtWrite::asked;
+  };
+  const int writes = run(-1);
+  ASSERT_GT(writes, kRecords / 3);
+  EXPECT_EQ(StoredChangeMark(index), 0u) << "a finished run leaves no mark";
+  for (int allowed = 0; allowed < writes; ++allowed) {
+    SCOPED_TRACE("killed at write " + std::to_string(allowed + 1) + " of " +
+                 std::to_string(writes));
+    run(allowed);
+    WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, table);
+    ASSERT_NE(wa, nullptr);
+    ASSERT_EQ(AddOrder(wa, index), 1);
+    bool sound = false;
+    EXPECT_EQ(Entries(wa, &sound).size(), static_cast<size_t>(kRecords));
+    EXPECT_TRUE(sound);
+    ASSERT_EQ(dbfClose(wa), 1);
+    EXPECT_EQ(StoredChangeMark(index), 0u);
+    if (HasFailure()) break;
   }
 }
 

@@ -40,6 +40,28 @@ constexpr int kForExpression = 282;
 constexpr int kForKeyCount = 538;
 }  // namespace header_offset
 
+// The change mark: the last eight bytes of the header page, beyond the 542
+// header bytes that readers of the format use (a built index writes zeros
+// there). A writer that keeps the table to itself stores there the number
+// of the record whose keys it is about to change, before the record itself
+// changes, and clears it with the header write that ends the key change; a
+// process killed in between leaves the mark, and the next writer takes
+// every key of that record out of the order and adds its current key. The
+// record number is followed by its complement, so that stray bytes are not
+// taken for a mark.
+constexpr int kChangeMarkOffset = kPageSize - 8;
+constexpr int kChangeMarkSize = 8;
+
+inline void PutChangeMark(uint8_t* bytes, uint32_t recno) {
+  PutLe32(bytes, recno);
+  PutLe32(bytes + 4, recno == 0 ? 0 : ~recno);
+}
+// The record number a mark names, 0 for none (zeros or stray bytes).
+inline uint32_t ChangeMarkRecord(const uint8_t* bytes) {
+  const uint32_t recno = GetLe32(bytes);
+  return recno != 0 && GetLe32(bytes + 4) == ~recno ? recno : 0;
+}
+
 // Sizes of a page's parts for one key size.
 struct Geometry {
   uint16_t keySize = 0;

@@ -54,6 +54,20 @@ bool WriteHeaderImage(OrderState& order) {
   return WriteAt(order, 0, order.header, kHeaderSize);
 }
 
+int64_t ReadChangeMark(OrderState& order) {
+  if (files::Seek(order.file, kChangeMarkOffset, 0) < 0) return -1;
+  uint8_t bytes[kChangeMarkSize];
+  const int64_t got = files::Read(order.file, bytes, kChangeMarkSize);
+  if (got < 0) return -1;
+  return got == kChangeMarkSize ? ChangeMarkRecord(bytes) : 0;
+}
+
+bool WriteChangeMark(OrderState& order, uint32_t recno) {
+  uint8_t bytes[kChangeMarkSize];
+  PutChangeMark(bytes, recno);
+  return WriteAt(order, kChangeMarkOffset, bytes, kChangeMarkSize);
+}
+
 uint32_t TakeNewPageOffset(OrderState& order) {
   const uint64_t flushes = files::FlushCount(order.file);
   for (int i = 0; i < order.spareCount; ++i) {

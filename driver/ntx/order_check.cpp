@@ -44,6 +44,11 @@ uint16_t CheckCurrentOrder(WORKAREA* wa, char* report, int32_t size) {
     qrd::dbf::GoPhantom(*state);
   }
   if (!result.ok) {
+    // A record whose key change was cut short is mended by the next writer.
+    if (order.changeMark != 0) {
+      result.problem += " (record " + std::to_string(order.changeMark) +
+                        " is marked as being changed: the next open for writing sets its keys right)";
+    }
     CopyReport(result.problem, report, size);
     return 0;
   }

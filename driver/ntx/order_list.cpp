@@ -218,8 +218,9 @@ bool OpenOrder(WORKAREA* wa, dbf::TableState& state, const char* bagName, uint16
   LinkAtHead(state, order);
   SetCurrentOrder(state, order);
   *number = order->number;
-  // The order stays open when the mend fails: its error is raised, and the
+  // The order stays open when a mend fails: its error is raised, and the
   // order is no worse than before.
+  RepairMarkedRecord(*order);
   RestoreMissingKeys(*order);
   return true;
 }

@@ -67,6 +67,16 @@ bool Flush(OrderState& order) {
     order.versionSeen = HeaderVersion(order.header);
     if (!WriteHeaderImage(order)) ok = false;
   }
+  // The change mark follows the pages and the header: written directly, it
+  // reaches the file after them; through the cache it shares the header's
+  // block, which goes to the file last.
+  if (order.changeMark != order.changeMarkStored) {
+    if (WriteChangeMark(order, order.changeMark)) {
+      order.changeMarkStored = order.changeMark;
+    } else {
+      ok = false;
+    }
+  }
   if (order.locked != 0) {
     if (!UnlockOrderFile(order)) ok = false;
     order.locked = 0;

@@ -14,7 +14,8 @@ namespace qrd::ntx {
 bool Refresh(OrderState& order);
 
 // Writes modified pages, then the header when its version changed, then
-// releases the lock byte, going on past a failure. False when a write
+// the change mark when it changed, then releases the lock byte, going on
+// past a failure. False when a write
 // failed (raised) or the system refused the unlock.
 bool Flush(OrderState& order);
 

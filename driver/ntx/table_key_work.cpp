@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/dbf/record_access.h"
 #include "driver/expr/expression.h"
 #include "driver/files/file_layer.h"
 #include "driver/frame/errors.h"
@@ -98,6 +99,7 @@ bool CommitKeyWork(WORKAREA*, dbf::TableState& state, bool appendPending) {
     std::vector<uint8_t> newKey(keySize), oldKey(keySize);
     const bool built = BuildKey(*order, newKey.data()) &&
                        (appendPending || BuildOldKey(*order, state, oldKey.data()));
+    bool settled = built;
     if (built && (appendPending || newKey != oldKey || ForConditionChanged(*order, state))) {
       order->keyNumber = 0;
       if (!appendPending && KeyDelete(*order, oldKey.data(), recno) < 0 && !order->hasFor &&
@@ -107,18 +109,54 @@ bool CommitKeyWork(WORKAREA*, dbf::TableState& state, bool appendPending) {
       if (!AddCurrentKey(*order, newKey.data(), recno)) {
         RaiseError(kErrOrderKeyInsert);
         ok = false;
+        settled = false;
       } else if (appendPending) {
         added.emplace_back(order, newKey);
       }
     }
+    // The record's keys are right in this order once the pages reach the
+    // file: the header write that follows them clears the record's mark.
+    // (A failed change keeps it for the next writer to mend.)
+    if (settled && !appendPending && order->changeMark == recno) order->changeMark = 0;
     if (!Flush(*order)) ok = false;
     // The record's key change goes to the file now: a process killed during
     // a long run of changes leaves each changed page of the order written
     // by one change, and the order agreeing with every record but the one
-    // being written.
+    // being written, whose change mark is still in the file.
     if (order->file != nullptr && !files::Flush(order->file, false)) ok = false;
   }
   if (!ok && appendPending) WithdrawAddedKeys(state, recno, added);
+  SetCurrentOrder(state, previous);
+  return ok;
+}
+
+bool MarkKeyChanges(WORKAREA*, dbf::TableState& state, uint32_t recno) {
+  if (state.shared) return true;
+  OrderState* previous = CurrentOrder(state);
+  bool ok = true;
+  bool settled = false;
+  for (OrderState* order = FirstOrder(state); order != nullptr; order = order->next) {
+    SetCurrentOrder(state, order);
+    WaitForOrderLock(*order);
+    if (!Refresh(*order)) {
+      ok = false;
+      continue;
+    }
+    // The same test as the key change itself makes.
+    const size_t keySize = order->geometry.keySize;
+    std::vector<uint8_t> newKey(keySize), oldKey(keySize);
+    const bool changes = BuildKey(*order, newKey.data()) &&
+                         BuildOldKey(*order, state, oldKey.data()) &&
+                         (newKey != oldKey || ForConditionChanged(*order, state));
+    if (changes) order->changeMark = recno;
+    if (!Flush(*order)) ok = false;
+    if (!changes || order->file == nullptr) continue;
+    // The order's pages go to the file with the mark: records (and memos)
+    // appended before reach their files first, as before any key.
+    if (!settled && !dbf::SettleBeforeKeys(state)) ok = false;
+    settled = true;
+    if (!files::Flush(order->file, false)) ok = false;
+  }
   SetCurrentOrder(state, previous);
   return ok;
 }

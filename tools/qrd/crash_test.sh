@@ -17,7 +17,9 @@
 #     they are the first records of the source.
 # Usage: crash_test.sh PATH_TO_QRD. Exit 77 (skipped) without strace.
 # Each command is killed at 40 write counts spread over its writes; with
-# QRD_CRASH_EVERY_WRITE=1 at every one of them.
+# QRD_CRASH_EVERY_WRITE=1 at every one of them. QRD_CRASH_SECTIONS, a list
+# of section names (pack append index import update memo blob encrypt
+# decrypt copy copy-into), runs only those.
 set -u
 qrd=$1
 if ! command -v strace >/dev/null 2>&1; then
@@ -33,6 +35,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 runs=0
 every_write=${QRD_CRASH_EVERY_WRITE:-0}
+sections=${QRD_CRASH_SECTIONS:-}
 password=Geheim
 
 fail() {
@@ -107,16 +110,16 @@ check_import() {
 }
 
 # check_indexes DIR [OPTIONS]: every index of the table passes 'qrd check'
-# once the next writer opened the table (or fails only as the pattern in
-# index_excuse allows).
-index_excuse=
+# once the next writer opened the table.
 check_indexes() {
   local dir=$1
   shift
   # The next writer mends what a kill can leave: an append killed between
   # its record write and its key write leaves the last record without its
   # keys (every record past the stored count, for a writer that kept the
-  # table to itself), and opening the table for writing adds them. Recalling record 1,
+  # table to itself), and opening the table for writing adds them; a record
+  # whose key change was cut short is marked in the index, and opening the
+  # table for writing sets its keys right. Recalling record 1,
   # live before and after every command here, opens the table for writing
   # and changes no record.
   if ! "$qrd" recall "$dir/T.DBF" 1 "$@" >/dev/null 2>"$dir/recall.err"; then
@@ -129,11 +132,7 @@ check_indexes() {
     report=$("$qrd" check "$dir/$index" "$dir/T.DBF" "$@" 2>&1)
     case "$report" in
       *": sound: "*) ;;
-      *)
-        if [ -z "$index_excuse" ] || ! [[ "$report" =~ $index_excuse ]]; then
-          fail "$label: $index: $report"
-        fi
-        ;;
+      *) fail "$label: $index: $report" ;;
     esac
   done <"$dir/T.TAG"
 }
@@ -154,6 +153,7 @@ checker=check_table
 crash() {
   local name=$1 expected=$2 optional=$3 check_options=$4
   shift 5
+  if [ -n "$sections" ] && [[ " $sections " != *" $name "* ]]; then return; fi
   local total
   total=$(writes "${@//DIR/$work/count}")
   if [ -z "$total" ] || [ "$total" -lt 1 ]; then
@@ -215,20 +215,14 @@ check_update() {
   if [ "$records" -ne "$(wc -l <"$before")" ] || [ "$(wc -l <"$dir/rows")" -ne "$records" ]; then
     fail "$label: $(wc -l <"$dir/rows") rows for $records records, $(wc -l <"$before") expected"
   fi
-  # The records change in record order, each record before its keys: the
-  # records changed are the first of those the command changes, and the key
-  # of the last of them may be out of step (the old key still there, or
-  # neither key): nothing mends the keys of a record whose change was cut
-  # short yet. Every other key must be right.
+  # The records change in record order: the records changed are the first
+  # of those the command changes. The record being changed when the kill
+  # came stays marked in the index until the next writer sets its keys
+  # right, so every key must be right.
   LC_ALL=C comm -23 "$dir/rows" "$before" | awk '{ print $1 }' | sort -n >"$dir/changed"
   head -n "$(wc -l <"$dir/changed")" "$work/update.changes" | cmp -s - "$dir/changed" ||
     fail "$label: the records changed are not the first of the change"
-  local last
-  last=$(tail -n 1 "$dir/changed")
-  [ -z "$last" ] ||
-    index_excuse="stored key differs from the record's key \\(record $last\\)$|records missing from the order: 1$"
   check_indexes "$dir" "$@"
-  index_excuse=
 }
 
 # Renaming three records in four of a table of 300 through 'qrd replace':
@@ -259,8 +253,8 @@ seed=$saved_seed
 # Changing the memo that the BYNOTE index reads: in every third record
 # through 'qrd replace' and in one record through 'qrd put-blob'. A new memo
 # goes to new blocks while indexes are open, so a kill leaves each record
-# with its old memo or its new one, and only the last changed record's key
-# out of step.
+# with its old memo or its new one, and the record being changed marked in
+# the index for the next writer to set its keys right.
 memo_update() {
   local name=$1
   shift
