@@ -127,14 +127,22 @@ bool WriteRecord(WORKAREA* wa, TableState& state, uint32_t recno) {
     if (!appendPending) UnlockRecord(state, recno);
     return false;
   }
-  if (!appendPending) UnlockRecord(state, recno);
+  // A changed record of a table with orders stays locked until its keys are
+  // right: another process that finds the record's change mark leaves it to
+  // this writer while the lock is held.
+  const bool lockedForKeys = ordersOpen && !appendPending;
+  if (!appendPending && !lockedForKeys) UnlockRecord(state, recno);
   state.recno = recno;
   // The memo blocks, then the record reach the file before any key that
   // leads to them: a crash in between leaves a record without its key (which
   // a rebuild adds), never a key without its record.
-  if (ordersOpen && !SettleBeforeKeys(state)) return false;
+  if (ordersOpen && !SettleBeforeKeys(state)) {
+    if (lockedForKeys) UnlockRecord(state, recno);
+    return false;
+  }
 
   bool keysOk = !ordersOpen || UpdateOrderKeys(wa, state, appendPending);
+  if (lockedForKeys) UnlockRecord(state, recno);
   state.appendPending = 0;
   if (!keysOk) {
     if (appendPending) WithdrawAppendedRecord(state, recno);

@@ -200,6 +200,27 @@ bool UnkeyedRange(dbf::TableState& table, uint32_t* first, uint32_t* last) {
   return true;
 }
 
+// Sets the keys of the marked record recno right, the order's lock held and
+// no page change pending: every key of the record leaves the order and its
+// current key comes when it belongs there; then the mark is to be cleared
+// (changeMark 0), which Flush writes after the pages and the header. A
+// record whose key cannot be known (stored encrypted while no password is
+// set) and a tree that does not pass the check keep their keys and the
+// mark. False after an error was raised.
+bool MendMarkedRecord(OrderState& order, uint32_t recno) {
+  dbf::TableState& table = *order.table;
+  table.cachedCount = -1;
+  const uint32_t count = dbf::RecordCount(table);
+  std::vector<uint8_t> image(table.recordLength);
+  const bool known = recno > count || ReadPlainImage(order.area, table, recno, image.data());
+  const int removed = known ? RemoveKeysOfRecord(order, recno) : 0;
+  if (removed < 0) return false;
+  if (removed == 0) return true;
+  if (recno <= count && !AddKeysOfRecords(order, table, recno, recno)) return false;
+  order.changeMark = 0;
+  return true;
+}
+
 }  // namespace
 
 bool RepairMarkedRecord(OrderState& order) {
@@ -214,32 +235,26 @@ bool RepairMarkedRecord(OrderState& order) {
   WaitForOrderLock(order);
   if (!Refresh(order)) return false;
   // Under the lock, the mark as it is now: another writer may have mended
-  // the record since.
+  // the record since, and a writer still holding the record is changing it.
   const int64_t stored = ReadChangeMark(order);
   bool ok = stored >= 0;
   if (ok) order.changeMark = order.changeMarkStored = static_cast<uint32_t>(stored);
-  if (stored > 0) {
-    const uint32_t recno = static_cast<uint32_t>(stored);
-    table->cachedCount = -1;
-    const uint32_t count = dbf::RecordCount(*table);
-    // A record whose key cannot be known (stored encrypted while no password
-    // is set) keeps its keys and the mark, for a writer with the password.
-    std::vector<uint8_t> image(table->recordLength);
-    const bool known = recno > count || ReadPlainImage(order.area, *table, recno, image.data());
-    const int removed = known ? RemoveKeysOfRecord(order, recno) : 0;
-    if (removed < 0) {
-      ok = false;
-    } else if (removed > 0) {
-      if (recno <= count && !AddKeysOfRecords(order, *table, recno, recno)) {
-        ok = false;
-      } else {
-        // Flush writes the mark's clearing after the keys' pages and the header.
-        order.changeMark = 0;
-      }
-    }
+  if (stored > 0 && !dbf::LockHeldByOthers(*table, stored) &&
+      !MendMarkedRecord(order, static_cast<uint32_t>(stored))) {
+    ok = false;
   }
   if (!Flush(order)) ok = false;
   return ok;
+}
+
+int ClaimChangeMark(OrderState& order, uint32_t recno) {
+  const int64_t stored = ReadChangeMark(order);
+  if (stored < 0) return -1;
+  order.changeMark = order.changeMarkStored = static_cast<uint32_t>(stored);
+  if (stored == 0 || stored == recno) return 1;
+  if (order.table == nullptr || dbf::LockHeldByOthers(*order.table, stored)) return 0;
+  if (!MendMarkedRecord(order, static_cast<uint32_t>(stored))) return -1;
+  return order.changeMark == 0 ? 1 : 0;
 }
 
 bool RestoreMissingKeys(OrderState& order) {

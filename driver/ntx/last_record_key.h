@@ -5,10 +5,9 @@
 // the table without their keys: the table's last record when it shares the
 // table (it stores the count after every append), or every record beyond
 // the count stored in the header when it kept the table to itself. A
-// writer that kept the table to itself and was killed while one record's
-// keys changed leaves that record's change mark in the index file
-// (kChangeMarkOffset): the record may have its old key, neither key, or
-// both.
+// writer killed while one record's keys changed leaves that record's change
+// mark in the index file (kChangeMarkOffset): the record may have its old
+// key, neither key, or both.
 #pragma once
 
 #include "driver/ntx/order_state.h"
@@ -38,8 +37,19 @@ bool OrderLacksKeys(OrderState& order);
 // record's key change is mended under the order's lock: every key of the
 // marked record leaves the order, the record's current key is added when it
 // belongs there (as RestoreMissingKeys adds one), and the mark is cleared
-// with the write that follows them. A tree that does not pass the check
-// keeps the mark and is left alone. False after an error was raised.
+// with the write that follows them. A tree that does not pass the check, a
+// record that cannot be read without the password and a record that another
+// process holds (its writer is still changing it) keep the mark and are left
+// alone. False after an error was raised.
 bool RepairMarkedRecord(OrderState& order);
+
+// For a writer of a shared table about to change recno's keys, the order's
+// lock held: whether the order's file can take recno as its change mark
+// (1), or not (0), or -1 after an error was raised. The file holds one
+// mark: another record's mark stays while another process holds that
+// record (its writer is changing it; recno's change then goes unmarked),
+// and is mended first, as RepairMarkedRecord mends it, when nobody does.
+// Leaves changeMark as the file's mark is to be.
+int ClaimChangeMark(OrderState& order, uint32_t recno);
 
 }  // namespace qrd::ntx

@@ -6,7 +6,9 @@
 // order until then. A record change killed before its keys were right
 // leaves the record's change mark, and opening the order for writing sets
 // that record's keys right.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "driver/dbf/header_layout.h"
 #include "driver/dbf/record_access.h"
+#include "driver/files/lock_regions.h"
 #include "driver/files/system_file.h"
 #include "driver/frame/error_codes.h"
 #include "driver/frame/exports.h"
@@ -24,6 +27,8 @@
 #include "driver/ntx/order_check.h"
 #include "driver/ntx/order_list.h"
 #include "driver/ntx/order_sync.h"
+#include "platform/byte_range_lock.h"
+#include "platform/paths.h"
 
 namespace qrd::ntx {
 namespace {
@@ -415,7 +420,9 @@ struct KillAtWrite {
 // keys, so that the old key leaves one page (emptying leaves, changing inner
 // pages) and the new key enters another. A writer killed at any of the
 // writes leaves, once the table is opened for writing again, an order that
-// holds exactly the current key of every record.
+// holds exactly the current key of every record: on a table kept to the
+// writer (its writes gathered in the cache) and on a shared one (every
+// write reaching the file at once).
 TEST_F(LastRecordKey, RenamesKilledAtAnyWriteLeaveEveryRecordWithItsCurrentKey) {
   ASSERT_EQ(dbfClose(wa_), 1);
   const std::string table = dir_ + "W.DBF";
@@ -444,10 +451,11 @@ TEST_F(LastRecordKey, RenamesKilledAtAnyWriteLeaveEveryRecordWithItsCurrentKey) 
 
   // Renames every third record, some to keys among the others, some past
   // them; stops at the kill. The number of writes asked for.
+  bool shared = false;
   auto run = [&](int allowed) {
     dbf::testing::WriteFileBytes(table, seedTable);
     dbf::testing::WriteFileBytes(index, seedIndex);
-    WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, table);
+    WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, table, shared);
     EXPECT_NE(wa, nullptr);
     if (wa == nullptr) return 0;
     EXPECT_EQ(AddOrder(wa, index), 1);
@@ -464,23 +472,75 @@ TEST_F(LastRecordKey, RenamesKilledAtAnyWriteLeaveEveryRecordWithItsCurrentKey) 
     EXPECT_EQ(dbfClose(wa), 1);
     return KillAtWrite::asked;
   };
-  const int writes = run(-1);
-  ASSERT_GT(writes, kRecords / 3);
-  EXPECT_EQ(StoredChangeMark(index), 0u) << "a finished run leaves no mark";
-  for (int allowed = 0; allowed < writes; ++allowed) {
-    SCOPED_TRACE("killed at write " + std::to_string(allowed + 1) + " of " +
-                 std::to_string(writes));
-    run(allowed);
-    WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, table);
-    ASSERT_NE(wa, nullptr);
-    ASSERT_EQ(AddOrder(wa, index), 1);
-    bool sound = false;
-    EXPECT_EQ(Entries(wa, &sound).size(), static_cast<size_t>(kRecords));
-    EXPECT_TRUE(sound);
-    ASSERT_EQ(dbfClose(wa), 1);
-    EXPECT_EQ(StoredChangeMark(index), 0u);
-    if (HasFailure()) break;
+  for (bool sharedRun : {false, true}) {
+    shared = sharedRun;
+    SCOPED_TRACE(shared ? "shared table" : "table kept to the writer");
+    const int writes = run(-1);
+    ASSERT_GT(writes, kRecords / 3);
+    EXPECT_EQ(StoredChangeMark(index), 0u) << "a finished run leaves no mark";
+    for (int allowed = 0; allowed < writes; ++allowed) {
+      SCOPED_TRACE("killed at write " + std::to_string(allowed + 1) + " of " +
+                   std::to_string(writes));
+      run(allowed);
+      WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, table, shared);
+      ASSERT_NE(wa, nullptr);
+      ASSERT_EQ(AddOrder(wa, index), 1);
+      bool sound = false;
+      EXPECT_EQ(Entries(wa, &sound).size(), static_cast<size_t>(kRecords));
+      EXPECT_TRUE(sound);
+      ASSERT_EQ(dbfClose(wa), 1);
+      EXPECT_EQ(StoredChangeMark(index), 0u);
+      if (HasFailure()) return;
+    }
   }
+}
+
+// On a shared table the index file holds one mark. A record another
+// process holds is being changed by it: its mark stays, neither an open nor
+// another record's change mends it, and that change goes unmarked. Once the
+// record is free, the next change of another record mends it first.
+TEST_F(LastRecordKey, AMarkOfARecordAnotherWriterHoldsWaitsForIt) {
+  WriteEmptyIndex(dir_ + "K.NTX", IndexLayout{});
+  ASSERT_EQ(AddOrder(wa_, dir_ + "K.NTX"), 1);
+  for (const char* name : {"ANNA", "BERT", "CARL"}) {
+    dbf::testing::AppendRecord(wa_, name);
+    ASSERT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
+  }
+  ASSERT_EQ(dbfClose(wa_), 1);
+  wa_ = nullptr;
+  // Record 2 written as ZENO, its old key still in the order.
+  PutStoredName(dir_ + "T.DBF", 2, "ZENO");
+  PutStoredChangeMark(dir_ + "K.NTX", 2);
+
+  // The other writer: another open file of the table holding record 2's lock.
+  const int holder = open(platform::ResolvePath(dir_ + "T.DBF").c_str(), O_RDWR);
+  ASSERT_GE(holder, 0);
+  ASSERT_TRUE(platform::LockRegion(holder, files::RecordLockOffset(2), 1));
+
+  WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", true);
+  ASSERT_NE(wa, nullptr);
+  ASSERT_EQ(AddOrder(wa, dir_ + "K.NTX"), 1);
+  EXPECT_EQ(StoredChangeMark(dir_ + "K.NTX"), 2u) << "the open leaves the held record alone";
+  auto rename = [&](uint32_t recno, std::string name) {
+    VALUE v{};
+    v.type = 1024;  // character
+    v.data.text = name.data();
+    ASSERT_EQ(dbfGo(wa, recno), 1);
+    ASSERT_EQ(dbfPutValue(wa, 1, &v), 1);
+    ASSERT_TRUE(dbf::CommitPending(wa, *dbf::StateOf(wa)));
+  };
+  rename(3, "DORA");
+  EXPECT_EQ(StoredChangeMark(dir_ + "K.NTX"), 2u) << "another record's change leaves it too";
+  bool sound = true;
+  EXPECT_EQ(Entries(wa, &sound), (std::vector<uint32_t>{1, 2, 3}));  // ANNA, BERT (stale), DORA
+  EXPECT_FALSE(sound);
+
+  close(holder);
+  rename(1, "ALMA");
+  EXPECT_EQ(StoredChangeMark(dir_ + "K.NTX"), 0u);
+  EXPECT_EQ(Entries(wa, &sound), (std::vector<uint32_t>{1, 3, 2}));  // ALMA, DORA, ZENO
+  EXPECT_TRUE(sound);
+  ASSERT_EQ(dbfClose(wa), 1);
 }
 
 }  // namespace

@@ -42,13 +42,12 @@ constexpr int kForKeyCount = 538;
 
 // The change mark: the last eight bytes of the header page, beyond the 542
 // header bytes that readers of the format use (a built index writes zeros
-// there). A writer that keeps the table to itself stores there the number
-// of the record whose keys it is about to change, before the record itself
-// changes, and clears it with the header write that ends the key change; a
-// process killed in between leaves the mark, and the next writer takes
-// every key of that record out of the order and adds its current key. The
-// record number is followed by its complement, so that stray bytes are not
-// taken for a mark.
+// there). A writer stores there the number of the record whose keys it is
+// about to change, before the record itself changes, and clears it with
+// the header write that ends the key change; a process killed in between
+// leaves the mark, and the next writer takes every key of that record out
+// of the order and adds its current key. The record number is followed by
+// its complement, so that stray bytes are not taken for a mark.
 constexpr int kChangeMarkOffset = kPageSize - 8;
 constexpr int kChangeMarkSize = 8;
 

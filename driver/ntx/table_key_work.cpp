@@ -11,6 +11,8 @@
 #include "driver/ntx/key_build.h"
 #include "driver/ntx/key_maintenance.h"
 #include "driver/ntx/key_search.h"
+#include "driver/ntx/last_record_key.h"
+#include "driver/ntx/ntx_io.h"
 #include "driver/frame/error_codes.h"
 #include "driver/ntx/order_list.h"
 #include "driver/ntx/order_lock.h"
@@ -117,7 +119,13 @@ bool CommitKeyWork(WORKAREA*, dbf::TableState& state, bool appendPending) {
     // The record's keys are right in this order once the pages reach the
     // file: the header write that follows them clears the record's mark.
     // (A failed change keeps it for the next writer to mend.)
-    if (settled && !appendPending && order->changeMark == recno) order->changeMark = 0;
+    if (settled && !appendPending && order->changeMark == recno) {
+      // On a shared table the mark is cleared only while it is still this
+      // record's (which the record's lock, held until now, keeps so).
+      const int64_t stored = state.shared ? ReadChangeMark(*order) : recno;
+      if (stored >= 0) order->changeMarkStored = static_cast<uint32_t>(stored);
+      order->changeMark = order->changeMarkStored == recno ? 0 : order->changeMarkStored;
+    }
     if (!Flush(*order)) ok = false;
     // The record's key change goes to the file now: a process killed during
     // a long run of changes leaves each changed page of the order written
@@ -131,11 +139,13 @@ bool CommitKeyWork(WORKAREA*, dbf::TableState& state, bool appendPending) {
 }
 
 bool MarkKeyChanges(WORKAREA*, dbf::TableState& state, uint32_t recno) {
-  if (state.shared) return true;
   OrderState* previous = CurrentOrder(state);
   bool ok = true;
   bool settled = false;
   for (OrderState* order = FirstOrder(state); order != nullptr; order = order->next) {
+    // Writers of a shared table keep their marks apart under the order's
+    // lock byte; a shared file without one takes no mark.
+    if (state.shared && !OrderNeedsLockByte(*order)) continue;
     SetCurrentOrder(state, order);
     WaitForOrderLock(*order);
     if (!Refresh(*order)) {
@@ -148,7 +158,14 @@ bool MarkKeyChanges(WORKAREA*, dbf::TableState& state, uint32_t recno) {
     const bool changes = BuildKey(*order, newKey.data()) &&
                          BuildOldKey(*order, state, oldKey.data()) &&
                          (newKey != oldKey || ForConditionChanged(*order, state));
-    if (changes) order->changeMark = recno;
+    // On a shared table another writer's mark may be in the file.
+    bool marked = changes;
+    if (changes && state.shared) {
+      const int claimed = ClaimChangeMark(*order, recno);
+      marked = claimed > 0;
+      if (claimed < 0) ok = false;
+    }
+    if (marked) order->changeMark = recno;
     if (!Flush(*order)) ok = false;
     if (!changes || order->file == nullptr) continue;
     // The order's pages go to the file with the mark: records (and memos)

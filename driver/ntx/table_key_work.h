@@ -23,14 +23,16 @@ bool TableOrdersNeedUpdate(const dbf::TableState& state);
 // inserted (4750 raised) or an order could not be locked.
 bool CommitKeyWork(WORKAREA* wa, dbf::TableState& state, bool appendPending);
 
-// Before a record write that is no append, on a table kept to this
-// process: in every order whose key (or FOR answer) of the record changes
-// from the stored image (state.oldImage) to the record buffer, puts recno
-// as the change mark into the index file, so that it is in the file before
-// the record changes. CommitKeyWork clears it with the header write that
-// ends the key change, and a process killed in between leaves the mark for
-// the next writer, which sets the record's keys right (RepairMarkedRecord).
-// False when a mark could not be written (raised).
+// Before a record write that is no append, the record locked: in every
+// order whose key (or FOR answer) of the record changes from the stored
+// image (state.oldImage) to the record buffer, puts recno as the change
+// mark into the index file, so that it is in the file before the record
+// changes. CommitKeyWork clears it with the header write that ends the key
+// change, and a process killed in between leaves the mark for the next
+// writer, which sets the record's keys right (RepairMarkedRecord). On a
+// shared table the writer holds the record's lock until the keys are right,
+// and a record's change goes unmarked while another writer's mark is in the
+// file (ClaimChangeMark). False when a mark could not be written (raised).
 bool MarkKeyChanges(WORKAREA* wa, dbf::TableState& state, uint32_t recno);
 
 // Append with contents: adds the new record's key to every order. False
