@@ -7,6 +7,7 @@
 #include <string>
 
 #include "driver/frame/order_check_item.h"
+#include "driver/frame/unmended_order.h"
 #include "engine/driver_loader.h"
 #include "engine/errors.h"
 #include "engine/orders.h"
@@ -16,9 +17,15 @@
 
 namespace {
 
-constexpr const char* kMissingKeysReport =
-    "records missing from the order: the last records appended have no keys "
-    "(an open for writing adds them)";
+// The check's report on an index that a table open for reading only
+// refuses, from the refusal's detail.
+std::string UnmendedReport(const std::string& detail) {
+  if (detail == kUnkeyedAppendsDetail) {
+    return "records missing from the order: " + detail + " (an open for writing adds them)";
+  }
+  return detail +
+         ": the order may hold its old key or none (an open for writing sets its keys right)";
+}
 
 void CopyReport(const char* report, char* buffer, int32_t size) {
   if (buffer == nullptr || size <= 0) return;
@@ -40,12 +47,14 @@ QM_API int32_t qm_IndexCheck(const char* file, char* buffer, int32_t size) {
   const int32_t recno = qm_RecNo();
   const int number = OpenOrder(*table.driver, area, file);
   if (number == 0) {
-    // On a table open for reading only, the driver refuses an index that
-    // lacks the keys of records a killed writer appended last (an open for
-    // writing adds them): that refusal is what the check finds.
-    if (qm_ErrorCode() != kErrOrderKeyPointer) return -1;
+    // On a table open for reading only, the driver refuses an index that a
+    // killed writer left unmended (the keys of the records appended last
+    // missing, a record marked as being changed; an open for writing mends
+    // it): that refusal is what the check finds.
+    std::string detail;
+    if (!OrderLeftUnmended(&detail)) return -1;
     qm_ClearError();
-    CopyReport(kMissingKeysReport, buffer, size);
+    CopyReport(UnmendedReport(detail).c_str(), buffer, size);
     return 0;
   }
   const bool openedHere = record->orders.size() > openBefore;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/errors.h"
@@ -32,6 +33,10 @@ int OpenOrder(const Driver& driver, int area, const char* path) {
   return number;
 }
 
+bool OrderLeftUnmended(std::string* detail) {
+  return qm_ErrorCode() == kErrOrderKeyPointer && LastErrorDetail(detail);
+}
+
 namespace {
 
 // The tag files the last open could not open, with their errors.
@@ -56,8 +61,11 @@ bool OpenTags(const Driver& driver, int area) {
     // rebuild that index, from opening: the tag stays closed and the caller
     // is told which file it is.
     const char* text = qm_ErrorText();
-    TagWarnings().push_back(file + ": error " + std::to_string(qm_ErrorCode()) + ": " +
-                            (text != nullptr ? text : ""));
+    std::string warning = file + ": error " + std::to_string(qm_ErrorCode()) + ": " +
+                          (text != nullptr ? text : "");
+    std::string unmended;
+    if (OrderLeftUnmended(&unmended)) warning += ": " + unmended;
+    TagWarnings().push_back(std::move(warning));
     qm_ClearError();
   }
   if (files.empty()) return true;

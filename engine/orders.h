@@ -14,6 +14,12 @@ namespace qm {
 // Returns its order number, or 0 after the driver's error.
 int OpenOrder(const Driver& driver, int area, const char* path);
 
+// After OpenOrder failed: whether the driver refused the index because the
+// table is open for reading only and a killed writer left work in the
+// index's file that only an open for writing does (4900); *detail then
+// says what is left (driver/frame/unmended_order.h).
+bool OrderLeftUnmended(std::string* detail);
+
 // Opens the tags listed for a table opened with an NSX driver code and
 // selects natural order again. False after an error (the tags opened so far
 // stay open).

@@ -326,11 +326,14 @@ QM_API int32_t qm_Seek(const char* key);
 // size - 1 bytes and a zero) describes the order checked or the first
 // problem found. Returns 1 when the index is sound, 0 when a problem was
 // found, -1 when the check could not be done (8150 when the driver offers
-// no order check). On a table open for reading only, an index that lacks
-// the keys of the records appended last (a writer was killed before their
-// keys were in; an open for writing adds them) cannot be opened (4900); the
-// check reports it as missing records. The table keeps its order and
-// record; a file opened for the check is closed again.
+// no order check). On a table open for reading only, an index that a
+// killed writer left unmended cannot be opened (4900; an open for writing
+// mends it): one that lacks the keys of the records appended last, which
+// the check reports as missing records, and one with a record marked as
+// being changed (its writer was killed before its keys were right; a
+// record that another process holds is still being changed and counts as
+// nothing), which the check reports naming the record. The table keeps its
+// order and record; a file opened for the check is closed again.
 QM_API int32_t qm_IndexCheck(const char* file, char* buffer, int32_t size);
 
 // Table information. Text items (path, alias, last update formatted with the

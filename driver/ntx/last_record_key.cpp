@@ -200,6 +200,15 @@ bool UnkeyedRange(dbf::TableState& table, uint32_t* first, uint32_t* last) {
   return true;
 }
 
+// The record of a change mark that a killed writer left: 0 for no mark,
+// and for the mark of a record another process holds (a writer of a shared
+// table holds the record it changes until its keys are right and the mark
+// is cleared; a killed one holds nothing any more).
+uint32_t AbandonedMark(const dbf::TableState& table, int64_t mark) {
+  if (mark <= 0 || dbf::LockHeldByOthers(table, mark)) return 0;
+  return static_cast<uint32_t>(mark);
+}
+
 // Sets the keys of the marked record recno right, the order's lock held and
 // no page change pending: every key of the record leaves the order and its
 // current key comes when it belongs there; then the mark is to be cleared
@@ -239,10 +248,8 @@ bool RepairMarkedRecord(OrderState& order) {
   const int64_t stored = ReadChangeMark(order);
   bool ok = stored >= 0;
   if (ok) order.changeMark = order.changeMarkStored = static_cast<uint32_t>(stored);
-  if (stored > 0 && !dbf::LockHeldByOthers(*table, stored) &&
-      !MendMarkedRecord(order, static_cast<uint32_t>(stored))) {
-    ok = false;
-  }
+  const uint32_t abandoned = ok ? AbandonedMark(*table, stored) : 0;
+  if (abandoned != 0 && !MendMarkedRecord(order, abandoned)) ok = false;
   if (!Flush(order)) ok = false;
   return ok;
 }
@@ -252,7 +259,7 @@ int ClaimChangeMark(OrderState& order, uint32_t recno) {
   if (stored < 0) return -1;
   order.changeMark = order.changeMarkStored = static_cast<uint32_t>(stored);
   if (stored == 0 || stored == recno) return 1;
-  if (order.table == nullptr || dbf::LockHeldByOthers(*order.table, stored)) return 0;
+  if (order.table == nullptr || AbandonedMark(*order.table, stored) == 0) return 0;
   if (!MendMarkedRecord(order, static_cast<uint32_t>(stored))) return -1;
   return order.changeMark == 0 ? 1 : 0;
 }
@@ -265,12 +272,18 @@ bool RestoreMissingKeys(OrderState& order) {
   return AddMissingKeys(order, *table, first, last);
 }
 
-bool OrderLacksKeys(OrderState& order) {
+UnmendedWork FindUnmendedWork(OrderState& order) {
+  UnmendedWork found;
   dbf::TableState* table = order.table;
   uint32_t first = 0, last = 0;
-  if (table == nullptr || order.area == nullptr || order.file == nullptr) return false;
-  if (!UnkeyedRange(*table, &first, &last)) return false;
-  return LacksKeys(order, *table, first, last);
+  if (table == nullptr || order.area == nullptr || order.file == nullptr) return found;
+  found.recno = AbandonedMark(*table, ReadChangeMark(order));
+  if (found.recno != 0) {
+    found.kind = UnmendedWork::kMarkedRecord;
+  } else if (UnkeyedRange(*table, &first, &last) && LacksKeys(order, *table, first, last)) {
+    found.kind = UnmendedWork::kUnkeyedAppends;
+  }
+  return found;
 }
 
 }  // namespace qrd::ntx

@@ -24,13 +24,21 @@ namespace qrd::ntx {
 // after an error was raised.
 bool RestoreMissingKeys(OrderState& order);
 
-// For a table open for reading only, which cannot take the keys: whether
-// some of the records RestoreMissingKeys looks at belong in the order but
-// lack their key in the order's file. Reads the pages without the order's
-// lock (the tree on disk reads as before or after any change) and raises
-// nothing about them: a damaged page counts as no gap, and the order's
-// first use reports it.
-bool OrderLacksKeys(OrderState& order);
+// What a killed writer left in an order's file for the next open for
+// writing to do, as a table open for reading only (which cannot do it)
+// finds it: a record's change mark (RepairMarkedRecord; the mark of a
+// record another process holds is that writer's, still changing it, and
+// counts as nothing), else the keys of records RestoreMissingKeys looks at
+// that belong in the order but are not in its file. Reads the file without
+// the order's lock (the tree on disk reads as before or after any change)
+// and raises nothing about it: a damaged page counts as no gap, and the
+// order's first use reports it.
+struct UnmendedWork {
+  enum Kind { kNone, kMarkedRecord, kUnkeyedAppends };
+  Kind kind = kNone;
+  uint32_t recno = 0;  // the marked record
+};
+UnmendedWork FindUnmendedWork(OrderState& order);
 
 // Reads the change mark of the order's file (see kChangeMarkOffset). On a
 // table opened for writing, a mark left by a writer killed during a

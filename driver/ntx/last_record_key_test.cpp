@@ -20,6 +20,7 @@
 #include "driver/files/system_file.h"
 #include "driver/frame/error_codes.h"
 #include "driver/frame/exports.h"
+#include "driver/frame/unmended_order.h"
 #include "driver/frame/little_endian.h"
 #include "driver/ntx/invariant_check.h"
 #include "driver/ntx/key_maintenance.h"
@@ -335,12 +336,9 @@ TEST_F(LastRecordKey, OpeningForWritingSetsTheMarkedRecordsKeysRight) {
     const std::vector<uint8_t> before = dbf::testing::ReadFileBytes(dir_ + "K.NTX");
     WORKAREA* reader = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", false, true);
     ASSERT_NE(reader, nullptr);
-    ASSERT_EQ(AddOrder(reader, dir_ + "K.NTX"), 1);
-    char report[300];
-    if (CheckCurrentOrder(reader, report, sizeof report) == 0) {
-      EXPECT_NE(std::string(report).find("record 2 is marked as being changed"), std::string::npos)
-          << report;
-    }
+    engine_.ClearErrors();
+    EXPECT_EQ(AddOrder(reader, dir_ + "K.NTX"), 0) << "a read-only open cannot mend it";
+    EXPECT_EQ(engine_.LastErrorCode(), kErrOrderKeyPointer);
     ASSERT_EQ(dbfClose(reader), 1);
     EXPECT_EQ(dbf::testing::ReadFileBytes(dir_ + "K.NTX"), before) << "read-only open";
 
@@ -541,6 +539,96 @@ TEST_F(LastRecordKey, AMarkOfARecordAnotherWriterHoldsWaitsForIt) {
   EXPECT_EQ(Entries(wa, &sound), (std::vector<uint32_t>{1, 3, 2}));  // ALMA, DORA, ZENO
   EXPECT_TRUE(sound);
   ASSERT_EQ(dbfClose(wa), 1);
+}
+
+// A table open for reading only cannot mend what a killed writer left, so
+// it refuses the order (4900, the detail saying what is left) and leaves
+// its file alone: a mark no process holds the record of (the record's keys
+// may be stale: here record 2 was written as ZENO, its old key BERT left),
+// and the keys of the last records appended. The mark of a record another
+// process holds is that writer's, still changing the record: readers open
+// the order as it is. Once an open for writing mended the order, it opens
+// for reading with every record's current key.
+TEST_F(LastRecordKey, ReadOnlyOpenRefusesAnOrderAKilledWriterLeftMarked) {
+  struct Case {
+    const char* what;
+    bool unkeyedLast;  // record 4, DORA, appended without its key
+    bool marked;       // record 2 written as ZENO and marked, BERT's key left
+    bool markHeld;     // another process holds record 2
+    std::string refusal;  // the refusal's detail; empty: the order opens
+    std::vector<uint32_t> entries;  // read-only open, after a writer's open when refused
+  };
+  const std::string marked = MarkedRecordDetail(2);
+  const std::vector<Case> cases = {
+      {"no mark", false, false, false, "", {1, 2, 3}},
+      {"a killed writer's mark", false, true, false, marked, {1, 3, 2}},
+      {"a live writer's mark", false, true, true, "", {1, 2, 3}},
+      {"a killed writer's mark and the last key missing", true, true, false, marked,
+       {1, 3, 4, 2}},
+      {"a live writer's mark and the last key missing", true, true, true,
+       kUnkeyedAppendsDetail, {1, 3, 4, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    if (c.unkeyedLast) {
+      TableWithUnkeyedLastRecord(IndexLayout{}, "DORA");
+    } else {
+      WriteEmptyIndex(dir_ + "K.NTX", IndexLayout{});
+      ASSERT_EQ(AddOrder(wa_, dir_ + "K.NTX"), 1);
+      for (const char* name : {"ANNA", "BERT", "CARL"}) {
+        dbf::testing::AppendRecord(wa_, name);
+        ASSERT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
+      }
+      ASSERT_EQ(dbfClose(wa_), 1);
+      wa_ = nullptr;
+    }
+    if (c.marked) {
+      PutStoredName(dir_ + "T.DBF", 2, "ZENO");
+      PutStoredChangeMark(dir_ + "K.NTX", 2);
+    }
+    int holder = -1;
+    if (c.markHeld) {
+      holder = open(platform::ResolvePath(dir_ + "T.DBF").c_str(), O_RDWR);
+      ASSERT_GE(holder, 0);
+      ASSERT_TRUE(platform::LockRegion(holder, files::RecordLockOffset(2), 1));
+    }
+    const std::vector<uint8_t> before = dbf::testing::ReadFileBytes(dir_ + "K.NTX");
+    WORKAREA* reader = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", true, true);
+    ASSERT_NE(reader, nullptr);
+    engine_.ClearErrors();
+    const bool refused = !c.refusal.empty();
+    EXPECT_EQ(AddOrder(reader, dir_ + "K.NTX"), refused ? 0 : 1);
+    if (refused) {
+      ASSERT_FALSE(engine_.errors().empty());
+      EXPECT_EQ(engine_.errors().back().code, kErrOrderKeyPointer);
+      EXPECT_EQ(engine_.errors().back().text, c.refusal);
+      EXPECT_EQ(dbf::StateOf(reader)->orders, nullptr);
+    } else {
+      EXPECT_TRUE(engine_.errors().empty());
+      bool sound = false;
+      EXPECT_EQ(Entries(reader, &sound), c.entries);
+      EXPECT_EQ(sound, !c.marked) << "a live writer's record is between its keys";
+    }
+    ASSERT_EQ(dbfClose(reader), 1);
+    if (holder >= 0) close(holder);
+    EXPECT_EQ(dbf::testing::ReadFileBytes(dir_ + "K.NTX"), before) << "a reader changes nothing";
+    if (!refused) continue;
+
+    WORKAREA* writer = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", true);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_EQ(AddOrder(writer, dir_ + "K.NTX"), 1);
+    ASSERT_EQ(dbfClose(writer), 1);
+    EXPECT_EQ(StoredChangeMark(dir_ + "K.NTX"), 0u);
+    reader = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", true, true);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(AddOrder(reader, dir_ + "K.NTX"), 1) << "the writer mended the order";
+    bool sound = false;
+    EXPECT_EQ(Entries(reader, &sound), c.entries);
+    EXPECT_TRUE(sound);
+    ASSERT_EQ(dbfClose(reader), 1);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "driver/dbf/record_access.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/exports.h"
+#include "driver/frame/unmended_order.h"
 #include "driver/dbf/preparation.h"
 #include "driver/ntx/invariant_check.h"
 #include "driver/ntx/order_check.h"
@@ -46,8 +47,8 @@ uint16_t CheckCurrentOrder(WORKAREA* wa, char* report, int32_t size) {
   if (!result.ok) {
     // A record whose key change was cut short is mended by the next writer.
     if (order.changeMark != 0) {
-      result.problem += " (record " + std::to_string(order.changeMark) +
-                        " is marked as being changed: the next open for writing sets its keys right)";
+      result.problem += " (" + MarkedRecordDetail(order.changeMark) +
+                        ": the next open for writing sets its keys right)";
     }
     CopyReport(result.problem, report, size);
     return 0;

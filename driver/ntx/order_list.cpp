@@ -14,6 +14,7 @@
 #include "driver/frame/engine_link.h"
 #include "driver/frame/errors.h"
 #include "driver/frame/error_codes.h"
+#include "driver/frame/unmended_order.h"
 #include "driver/ntx/last_record_key.h"
 #include "driver/ntx/ntx_io.h"
 #include "driver/ntx/order_sync.h"
@@ -205,13 +206,20 @@ bool OpenOrder(WORKAREA* wa, dbf::TableState& state, const char* bagName, uint16
   order->unique = SignatureUnique(signature) || HeaderUniqueFlag(order->header) == 1;
   order->descending = HeaderDescendingFlag(order->header) == 1;
   order->versionSeen = HeaderVersion(order->header);
-  // A table open for reading only cannot take the keys that a killed writer
-  // left out: the order would answer as if those records were not there (a
-  // seek missing them, a count short of them), so it is refused until an
-  // open for writing adds them.
-  if (state.readOnly && OrderLacksKeys(*order)) {
-    DropPages(*order, false);
-    return fail(kErrOrderKeyPointer, path);
+  // A table open for reading only cannot mend what a killed writer left:
+  // the order would answer as if the records that lack their keys were not
+  // there (a seek missing them, a count short of them), or find a marked
+  // record by its old key; so it is refused until an open for writing
+  // mends it. The error's detail says what is left.
+  if (state.readOnly) {
+    const UnmendedWork unmended = FindUnmendedWork(*order);
+    if (unmended.kind != UnmendedWork::kNone) {
+      DropPages(*order, false);
+      const std::string detail = unmended.kind == UnmendedWork::kMarkedRecord
+                                     ? MarkedRecordDetail(unmended.recno)
+                                     : kUnkeyedAppendsDetail;
+      return fail(kErrOrderKeyPointer, detail.c_str());
+    }
   }
   TagNameOf(path, order->tagName);
   order->number = ++state.lastOrderNumber;

@@ -11,6 +11,9 @@
 #     its memo, and the interrupted command's own record at most once (for
 #     the import: the records of the first lines of the text, in full; for
 #     the change of many records: each with its values before or after),
+#   - for the changes of many records, before any writer opened the table
+#     again, every index passes 'qrd check' or is refused for reading,
+#     naming a record of the change that is still marked as being changed,
 #   - after the next writer opened the table, every index listed for the
 #     table passes 'qrd check',
 #   - a table made by the copy counts exactly the records it holds, and
@@ -222,6 +225,24 @@ check_update() {
   LC_ALL=C comm -23 "$dir/rows" "$before" | awk '{ print $1 }' | sort -n >"$dir/changed"
   head -n "$(wc -l <"$dir/changed")" "$work/update.changes" | cmp -s - "$dir/changed" ||
     fail "$label: the records changed are not the first of the change"
+  # Before any writer mended it, a reader gets every index sound, or
+  # refused for a record of the change that is still marked as being
+  # changed: never an index with a record's stale key.
+  local index report recno
+  while read -r index; do
+    [ -n "$index" ] || continue
+    report=$("$qrd" check "$dir/$index" "$dir/T.DBF" "$@" 2>&1)
+    case "$report" in
+      *": sound: "*) ;;
+      "$dir/$index: record "*" is marked as being changed: "*)
+        recno=${report#"$dir/$index: record "}
+        recno=${recno%% *}
+        grep -qx "$recno" "$work/update.changes" ||
+          fail "$label: $index: a record outside the change is marked: $report"
+        ;;
+      *) fail "$label: $index, open for reading only: $report" ;;
+    esac
+  done <"$dir/T.TAG"
   check_indexes "$dir" "$@"
 }
 

@@ -43,13 +43,16 @@ std::optional<OpenTable> OpenTable::Open(const std::string& path, QmOpenMode mod
   }
   OpenTable table(area);
   for (int32_t i = 0; const char* warning = qm_TagWarning(i); ++i) {
-    // 4900 on a table open for reading: the index lacks the keys of the
-    // records a killed writer appended last, which any open for writing adds.
-    const bool keysMissing = std::strstr(warning, ": error 4900:") != nullptr;
+    // 4900 on a table open for reading: a killed writer left the index
+    // without the keys of the records it appended last, or with a record
+    // marked as being changed; any open for writing mends it.
+    const bool unmended = std::strstr(warning, ": error 4900:") != nullptr;
+    const bool marked = unmended && std::strstr(warning, " is marked as being changed") != nullptr;
     std::fprintf(stderr, "qrd: warning: index not opened, %s (%s)\n", warning,
-                 keysMissing ? "the last records appended have no keys; any qrd command that "
-                               "changes the table adds them"
-                             : "'qrd index' builds it again");
+                 marked     ? "its keys may be stale; any qrd command that changes the table "
+                              "repairs it"
+                 : unmended ? "any qrd command that changes the table adds them"
+                            : "'qrd index' builds it again");
   }
   if (!ApplyTablePassword()) {
     ReportEngineError("cannot set the password of " + path);

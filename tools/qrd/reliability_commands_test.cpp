@@ -102,6 +102,50 @@ TEST_F(ReliabilityCommandTest, ReadingCommandsNeverAnswerFromAnIndexThatLacksAKe
   EXPECT_EQ(Ok({"seek", table_, index, "Dora"}), "4   Dora\n");
 }
 
+// A writer killed while it changed record 2's name leaves the record written
+// and its old key in the index (here: the index file as it was before the
+// change), and the record marked as being changed in the last eight bytes
+// of the index's header page (its number, then its complement). Commands
+// that only read cannot set its keys right, so they never answer through
+// that index (a seek would find the record by its old name): they warn and
+// fail; 'qrd check' names the record; the next command that changes the
+// table repairs the index.
+TEST_F(ReliabilityCommandTest, ReadingCommandsNeverAnswerFromAnIndexWithAMarkedRecord) {
+  Ok({"create", table_, "NAME:C:8"});
+  for (const char* name : {"NAME=Carla", "NAME=Anna", "NAME=Berta"}) Ok({"append", table_, name});
+  const std::string index = (dir_ / "I.NTX").string();
+  Ok({"index", table_, "NAME", index});
+  std::string marked = ReadFile(index);
+  Ok({"replace", table_, "NAME=Zora", "--filter", "RECNO() = 2"});
+  ASSERT_GE(marked.size(), 1024u);
+  marked.replace(1016, 8, std::string("\x02\0\0\0\xFD\xFF\xFF\xFF", 8));
+  std::ofstream(index, std::ios::binary | std::ios::trunc) << marked;
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"dump", table_, "--order", index},
+        std::vector<std::string>{"seek", table_, index, "Anna"}}) {
+    SCOPED_TRACE(args[0]);
+    RunResult result = Run(args);
+    EXPECT_EQ(result.exit_code, 1) << result.out;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("error 4900: Order key pointer invalid: record 2 is marked as being "
+                              "changed (its keys may be stale; any qrd command that changes the "
+                              "table repairs it)"),
+              std::string::npos)
+        << result.err;
+  }
+  RunResult check = Run({"check", index, table_});
+  EXPECT_EQ(check.exit_code, 3);
+  EXPECT_EQ(check.out, index + ": record 2 is marked as being changed: the order may hold its old "
+                               "key or none (an open for writing sets its keys right)\n");
+  EXPECT_TRUE(ReadFile(index) == marked) << "reading commands leave the index alone";
+
+  Ok({"recall", table_, "1"});  // opens the table for writing, changes no record
+  EXPECT_EQ(Ok({"check", index, table_}), index + ": sound: 3 keys, 1 pages, depth 1\n");
+  EXPECT_EQ(Ok({"dump", table_, "--order", index}), "3   Berta\n1   Carla\n2   Zora\n");
+  EXPECT_EQ(Ok({"seek", table_, index, "Zora"}), "2   Zora\n");
+}
+
 void PatchFile(const std::string& path, size_t at, const std::string& bytes) {
   std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
   file.seekp(static_cast<std::streamoff>(at));

@@ -1,0 +1,17 @@
+// The detail of error 4900 with which a table open for reading only refuses
+// an order: a killed writer left work in the order's file that only an open
+// for writing does (driver/ntx/last_record_key.h). The engine passes the
+// detail on with the refusal (a tag's warning, the index check's report).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The records a killed writer appended last have no keys in the order.
+inline constexpr const char* kUnkeyedAppendsDetail = "the last records appended have no keys";
+
+// A writer was killed while record recno's keys changed: the order may hold
+// the record's old key, or none.
+inline std::string MarkedRecordDetail(uint32_t recno) {
+  return "record " + std::to_string(recno) + " is marked as being changed";
+}
