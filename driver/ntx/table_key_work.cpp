@@ -54,6 +54,25 @@ bool ForConditionChanged(OrderState& order, dbf::TableState& state) {
   return !failed && now != before;
 }
 
+// The record's new key and, unless it is being appended, its old key; false
+// when either cannot be built.
+struct RecordKeys {
+  std::vector<uint8_t> now, before;
+};
+bool BuildRecordKeys(OrderState& order, dbf::TableState& state, bool appendPending,
+                     RecordKeys& keys) {
+  keys.now.assign(order.geometry.keySize, 0);
+  keys.before.assign(order.geometry.keySize, 0);
+  return BuildKey(order, keys.now.data()) &&
+         (appendPending || BuildOldKey(order, state, keys.before.data()));
+}
+
+// Whether the change of the record moves it in the order: another key, or
+// another answer of the FOR condition.
+bool KeyChanges(OrderState& order, dbf::TableState& state, const RecordKeys& keys) {
+  return keys.now != keys.before || ForConditionChanged(order, state);
+}
+
 // Adds the current record's key; false after an error (not for results 1-3).
 bool AddCurrentKey(OrderState& order, const uint8_t* key, uint32_t recno) {
   return KeyAdd(order, key, recno, true) >= 0;
@@ -97,23 +116,21 @@ bool CommitKeyWork(WORKAREA*, dbf::TableState& state, bool appendPending) {
       ok = false;
       continue;
     }
-    const size_t keySize = order->geometry.keySize;
-    std::vector<uint8_t> newKey(keySize), oldKey(keySize);
-    const bool built = BuildKey(*order, newKey.data()) &&
-                       (appendPending || BuildOldKey(*order, state, oldKey.data()));
+    RecordKeys keys;
+    const bool built = BuildRecordKeys(*order, state, appendPending, keys);
     bool settled = built;
-    if (built && (appendPending || newKey != oldKey || ForConditionChanged(*order, state))) {
+    if (built && (appendPending || KeyChanges(*order, state, keys))) {
       order->keyNumber = 0;
-      if (!appendPending && KeyDelete(*order, oldKey.data(), recno) < 0 && !order->hasFor &&
-          !order->unique) {
+      if (!appendPending && KeyDelete(*order, keys.before.data(), recno) < 0 &&
+          !order->hasFor && !order->unique) {
         RaiseError(kErrOrderKeyDelete);
       }
-      if (!AddCurrentKey(*order, newKey.data(), recno)) {
+      if (!AddCurrentKey(*order, keys.now.data(), recno)) {
         RaiseError(kErrOrderKeyInsert);
         ok = false;
         settled = false;
       } else if (appendPending) {
-        added.emplace_back(order, newKey);
+        added.emplace_back(order, keys.now);
       }
     }
     // The record's keys are right in this order once the pages reach the
@@ -153,11 +170,9 @@ bool MarkKeyChanges(WORKAREA*, dbf::TableState& state, uint32_t recno) {
       continue;
     }
     // The same test as the key change itself makes.
-    const size_t keySize = order->geometry.keySize;
-    std::vector<uint8_t> newKey(keySize), oldKey(keySize);
-    const bool changes = BuildKey(*order, newKey.data()) &&
-                         BuildOldKey(*order, state, oldKey.data()) &&
-                         (newKey != oldKey || ForConditionChanged(*order, state));
+    RecordKeys keys;
+    const bool changes =
+        BuildRecordKeys(*order, state, false, keys) && KeyChanges(*order, state, keys);
     // On a shared table another writer's mark may be in the file.
     bool marked = changes;
     if (changes && state.shared) {
