@@ -287,8 +287,8 @@ bool BuildOrder(WORKAREA* wa, dbf::TableState& table, OrderState& order,
   order.endOfFile = 0;
   ForgetSparePages(order);
   // The header page is written with zeros after the header: no change mark.
-  order.changeMark = 0;
-  order.changeMarkStored = 0;
+  order.changeMarks = {};
+  order.changeMarksStored = {};
   if (!WriteHeaderPage(order)) return false;
   if (!writer.HasHeldBack()) return true;
   if (KeyAdd(order, writer.HeldBackKey(), writer.HeldBackRecno(), false) < 0) return false;

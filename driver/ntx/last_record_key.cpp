@@ -1,6 +1,7 @@
 #include "driver/ntx/last_record_key.h"
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "driver/dbf/header_layout.h"
@@ -18,7 +19,10 @@
 #include "driver/ntx/ntx_page.h"
 #include "driver/ntx/order_lock.h"
 #include "driver/ntx/order_sync.h"
+#include "driver/frame/error_codes.h"
+#include "driver/frame/errors.h"
 #include "driver/frame/little_endian.h"
+#include "driver/frame/unmended_order.h"
 
 namespace qrd::ntx {
 namespace {
@@ -200,19 +204,19 @@ bool UnkeyedRange(dbf::TableState& table, uint32_t* first, uint32_t* last) {
   return true;
 }
 
-// The record of a change mark that a killed writer left: 0 for no mark,
-// and for the mark of a record another process holds (a writer of a shared
-// table holds the record it changes until its keys are right and the mark
-// is cleared; a killed one holds nothing any more).
-uint32_t AbandonedMark(const dbf::TableState& table, int64_t mark) {
-  if (mark <= 0 || dbf::LockHeldByOthers(table, mark)) return 0;
-  return static_cast<uint32_t>(mark);
+// The record of a change mark that a killed writer left: 0 for a free
+// slot, and for the mark of a record another process holds (a writer of a
+// shared table holds the record it changes until its keys are right and
+// the mark is cleared; a killed one holds nothing any more).
+uint32_t AbandonedMark(const dbf::TableState& table, uint32_t mark) {
+  if (mark == 0 || dbf::LockHeldByOthers(table, mark)) return 0;
+  return mark;
 }
 
 // Sets the keys of the marked record recno right, the order's lock held and
 // no page change pending: every key of the record leaves the order and its
-// current key comes when it belongs there; then the mark is to be cleared
-// (changeMark 0), which Flush writes after the pages and the header. A
+// current key comes when it belongs there; then every slot of the record
+// is to be cleared, which Flush writes after the pages and the header. A
 // record whose key cannot be known (stored encrypted while no password is
 // set) and a tree that does not pass the check keep their keys and the
 // mark. False after an error was raised.
@@ -226,42 +230,64 @@ bool MendMarkedRecord(OrderState& order, uint32_t recno) {
   if (removed < 0) return false;
   if (removed == 0) return true;
   if (recno <= count && !AddKeysOfRecords(order, table, recno, recno)) return false;
-  order.changeMark = 0;
+  for (uint32_t& mark : order.changeMarks.slot) {
+    if (mark == recno) mark = 0;
+  }
+  return true;
+}
+
+// Mends every abandoned mark of order.changeMarks (as the file holds them),
+// the order's lock held and no page change pending. False after an error
+// was raised.
+bool MendAbandonedMarks(OrderState& order) {
+  for (int slot = 0; slot < kChangeMarkSlots; ++slot) {
+    const uint32_t abandoned = AbandonedMark(*order.table, order.changeMarks.slot[slot]);
+    if (abandoned != 0 && !MendMarkedRecord(order, abandoned)) return false;
+  }
   return true;
 }
 
 }  // namespace
 
 bool RepairMarkedRecord(OrderState& order) {
-  const int64_t mark = ReadChangeMark(order);
-  if (mark < 0) return false;
-  order.changeMark = order.changeMarkStored = static_cast<uint32_t>(mark);
+  if (!LoadChangeMarks(order)) return false;
   dbf::TableState* table = order.table;
-  if (mark == 0 || table == nullptr || order.area == nullptr || table->readOnly ||
-      table->file == nullptr || table->recordLength == 0) {
+  if (order.changeMarks == ChangeMarks{} || table == nullptr || order.area == nullptr ||
+      table->readOnly || table->file == nullptr || table->recordLength == 0) {
     return true;
   }
   WaitForOrderLock(order);
   if (!Refresh(order)) return false;
-  // Under the lock, the mark as it is now: another writer may have mended
-  // the record since, and a writer still holding the record is changing it.
-  const int64_t stored = ReadChangeMark(order);
-  bool ok = stored >= 0;
-  if (ok) order.changeMark = order.changeMarkStored = static_cast<uint32_t>(stored);
-  const uint32_t abandoned = ok ? AbandonedMark(*table, stored) : 0;
-  if (abandoned != 0 && !MendMarkedRecord(order, abandoned)) ok = false;
+  // Under the lock, the marks as they are now: another writer may have
+  // mended a record since, and a writer still holding its record is
+  // changing it.
+  bool ok = LoadChangeMarks(order) && MendAbandonedMarks(order);
   if (!Flush(order)) ok = false;
   return ok;
 }
 
 int ClaimChangeMark(OrderState& order, uint32_t recno) {
-  const int64_t stored = ReadChangeMark(order);
-  if (stored < 0) return -1;
-  order.changeMark = order.changeMarkStored = static_cast<uint32_t>(stored);
-  if (stored == 0 || stored == recno) return 1;
-  if (order.table == nullptr || AbandonedMark(*order.table, stored) == 0) return 0;
-  if (!MendMarkedRecord(order, static_cast<uint32_t>(stored))) return -1;
-  return order.changeMark == 0 ? 1 : 0;
+  if (!LoadChangeMarks(order)) return -1;
+  // The marks of writers that are gone are mended first (their records'
+  // keys set right, their slots freed), as the open for writing mends them.
+  if (order.table != nullptr && !MendAbandonedMarks(order)) return -1;
+  const int slot = ChangeMarkSlotFor(order.changeMarks, recno);
+  if (slot >= 0) {
+    order.changeMarks.slot[slot] = recno;
+    return 1;
+  }
+  // Still every slot taken. While a live writer holds one, it frees its
+  // slot once its record's keys are right: the caller waits for that. Marks
+  // that cannot be mended now (a record stored encrypted while no password
+  // is set, a tree that does not pass the check) leave no way to mark the
+  // change, and a change without its mark could not be mended after a
+  // kill: it is refused.
+  for (uint32_t mark : order.changeMarks.slot) {
+    if (order.table != nullptr && AbandonedMark(*order.table, mark) == 0) return 0;
+  }
+  const std::string detail = MarkedRecordsDetail(MarkedRecords(order.changeMarks));
+  RaiseErrorText(kErrOrderKeyPointer, detail.c_str());
+  return -1;
 }
 
 bool RestoreMissingKeys(OrderState& order) {
@@ -277,9 +303,13 @@ UnmendedWork FindUnmendedWork(OrderState& order) {
   dbf::TableState* table = order.table;
   uint32_t first = 0, last = 0;
   if (table == nullptr || order.area == nullptr || order.file == nullptr) return found;
-  found.recno = AbandonedMark(*table, ReadChangeMark(order));
-  if (found.recno != 0) {
+  ChangeMarks marks;
+  if (ReadChangeMarks(order, marks)) {
+    for (uint32_t& mark : marks.slot) mark = AbandonedMark(*table, mark);
+  }
+  if (marks != ChangeMarks{}) {
     found.kind = UnmendedWork::kMarkedRecord;
+    found.marks = marks;
   } else if (UnkeyedRange(*table, &first, &last) && LacksKeys(order, *table, first, last)) {
     found.kind = UnmendedWork::kUnkeyedAppends;
   }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,9 +25,12 @@
 #include "driver/frame/little_endian.h"
 #include "driver/ntx/invariant_check.h"
 #include "driver/ntx/key_maintenance.h"
+#include "driver/ntx/last_record_key.h"
+#include "driver/ntx/ntx_io.h"
 #include "driver/ntx/ntx_test_support.h"
 #include "driver/ntx/order_check.h"
 #include "driver/ntx/order_list.h"
+#include "driver/ntx/order_lock.h"
 #include "driver/ntx/order_sync.h"
 #include "platform/byte_range_lock.h"
 #include "platform/paths.h"
@@ -261,11 +265,18 @@ uint32_t StoredChangeMark(const std::string& path) {
   return ChangeMarkRecord(bytes.data() + kChangeMarkOffset);
 }
 
-void PutStoredChangeMark(const std::string& path, uint32_t recno) {
+void PutStoredChangeMark(const std::string& path, uint32_t recno, int slot = 0) {
   std::vector<uint8_t> bytes = dbf::testing::ReadFileBytes(path);
   ASSERT_GE(bytes.size(), static_cast<size_t>(kPageSize));
-  PutChangeMark(bytes.data() + kChangeMarkOffset, recno);
+  PutChangeMark(bytes.data() + ChangeMarkSlotOffset(slot), recno);
   dbf::testing::WriteFileBytes(path, bytes);
+}
+
+// Every change mark slot of an index file.
+ChangeMarks StoredChangeMarks(const std::string& path) {
+  const std::vector<uint8_t> bytes = dbf::testing::ReadFileBytes(path);
+  if (bytes.size() < static_cast<size_t>(kPageSize)) return {};
+  return DecodeChangeMarks(bytes.data() + kChangeMarksBegin);
 }
 
 // Puts text (padded with blanks) into the first field of the stored record
@@ -487,16 +498,16 @@ TEST_F(LastRecordKey, RenamesKilledAtAnyWriteLeaveEveryRecordWithItsCurrentKey) 
       EXPECT_EQ(Entries(wa, &sound).size(), static_cast<size_t>(kRecords));
       EXPECT_TRUE(sound);
       ASSERT_EQ(dbfClose(wa), 1);
-      EXPECT_EQ(StoredChangeMark(index), 0u);
+      EXPECT_EQ(StoredChangeMarks(index), ChangeMarks{});
       if (HasFailure()) return;
     }
   }
 }
 
-// On a shared table the index file holds one mark. A record another
-// process holds is being changed by it: its mark stays, neither an open nor
-// another record's change mends it, and that change goes unmarked. Once the
-// record is free, the next change of another record mends it first.
+// A record another process holds is being changed by it: its mark stays,
+// neither an open nor another record's change mends it (that change takes
+// a slot of its own and frees it again). Once the record is free, the next
+// change of another record mends it first.
 TEST_F(LastRecordKey, AMarkOfARecordAnotherWriterHoldsWaitsForIt) {
   WriteEmptyIndex(dir_ + "K.NTX", IndexLayout{});
   ASSERT_EQ(AddOrder(wa_, dir_ + "K.NTX"), 1);
@@ -528,14 +539,16 @@ TEST_F(LastRecordKey, AMarkOfARecordAnotherWriterHoldsWaitsForIt) {
     ASSERT_TRUE(dbf::CommitPending(wa, *dbf::StateOf(wa)));
   };
   rename(3, "DORA");
-  EXPECT_EQ(StoredChangeMark(dir_ + "K.NTX"), 2u) << "another record's change leaves it too";
+  ChangeMarks onlyTwo;
+  onlyTwo.slot[0] = 2;
+  EXPECT_EQ(StoredChangeMarks(dir_ + "K.NTX"), onlyTwo) << "another record's change leaves it too";
   bool sound = true;
   EXPECT_EQ(Entries(wa, &sound), (std::vector<uint32_t>{1, 2, 3}));  // ANNA, BERT (stale), DORA
   EXPECT_FALSE(sound);
 
   close(holder);
   rename(1, "ALMA");
-  EXPECT_EQ(StoredChangeMark(dir_ + "K.NTX"), 0u);
+  EXPECT_EQ(StoredChangeMarks(dir_ + "K.NTX"), ChangeMarks{});
   EXPECT_EQ(Entries(wa, &sound), (std::vector<uint32_t>{1, 3, 2}));  // ALMA, DORA, ZENO
   EXPECT_TRUE(sound);
   ASSERT_EQ(dbfClose(wa), 1);
@@ -628,6 +641,195 @@ TEST_F(LastRecordKey, ReadOnlyOpenRefusesAnOrderAKilledWriterLeftMarked) {
     EXPECT_EQ(Entries(reader, &sound), c.entries);
     EXPECT_TRUE(sound);
     ASSERT_EQ(dbfClose(reader), 1);
+  }
+}
+
+// Claiming a slot for record 9's mark on a shared table, the order's lock
+// held, with marks of records 1-8 in the slots: a free slot is taken (the
+// first), the record's own slot is taken again, every slot held by live
+// writers makes the writer wait (0, nothing written), and the marks of
+// writers that are gone are mended first (their records' keys set right)
+// and free their slots.
+TEST_F(LastRecordKey, AChangeMarkTakesItsOwnOrAFreeSlot) {
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> slots;    // record marked in each slot (0 free)
+    std::vector<uint32_t> gone;     // marked records whose writer is gone
+    int claimed;                    // what ClaimChangeMark answers
+    std::vector<uint32_t> after;    // the slots as the file holds them then
+  };
+  const std::vector<Case> cases = {
+      {"no marks", {}, {}, 1, {9}},
+      {"a live writer's mark", {1}, {}, 1, {1, 9}},
+      {"a free slot between live marks", {1, 0, 3}, {}, 1, {1, 9, 3}},
+      {"its own slot", {1, 2, 9}, {}, 1, {1, 2, 9}},
+      {"every slot taken by live writers", {1, 2, 3, 4, 5, 6, 7, 8}, {}, 0,
+       {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"every slot taken, one writer gone", {1, 2, 3, 4, 5, 6, 7, 8}, {5}, 1,
+       {1, 2, 3, 4, 9, 6, 7, 8}},
+      {"a gone writer's mark beside a free slot", {0, 2}, {2}, 1, {9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    WriteEmptyIndex(dir_ + "K.NTX", IndexLayout{});
+    ASSERT_EQ(AddOrder(wa_, dir_ + "K.NTX"), 1);
+    for (int i = 1; i <= 9; ++i) {
+      dbf::testing::AppendRecord(wa_, "R" + std::to_string(i));
+      ASSERT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
+    }
+    ASSERT_EQ(dbfClose(wa_), 1);
+    wa_ = nullptr;
+    // The gone writers wrote their records before they were killed.
+    for (uint32_t recno : c.gone) {
+      PutStoredName(dir_ + "T.DBF", recno, "ZZ" + std::to_string(recno));
+    }
+    for (size_t slot = 0; slot < c.slots.size(); ++slot) {
+      PutStoredChangeMark(dir_ + "K.NTX", c.slots[slot], static_cast<int>(slot));
+    }
+    // Every marked record held while the order opens; the gone writers'
+    // records let go after.
+    const int holder = open(platform::ResolvePath(dir_ + "T.DBF").c_str(), O_RDWR);
+    ASSERT_GE(holder, 0);
+    for (uint32_t recno : c.slots) {
+      if (recno != 0) {
+        ASSERT_TRUE(platform::LockRegion(holder, files::RecordLockOffset(recno), 1));
+      }
+    }
+    WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", true);
+    ASSERT_NE(wa, nullptr);
+    ASSERT_EQ(AddOrder(wa, dir_ + "K.NTX"), 1);
+    for (uint32_t recno : c.gone) {
+      ASSERT_TRUE(platform::UnlockRegion(holder, files::RecordLockOffset(recno), 1));
+    }
+    OrderState& order = *CurrentOrder(*dbf::StateOf(wa));
+    WaitForOrderLock(order);
+    ASSERT_TRUE(Refresh(order));
+    EXPECT_EQ(ClaimChangeMark(order, 9), c.claimed);
+    EXPECT_TRUE(Flush(order));
+    ChangeMarks expected;
+    for (size_t slot = 0; slot < c.after.size(); ++slot) expected.slot[slot] = c.after[slot];
+    EXPECT_EQ(StoredChangeMarks(dir_ + "K.NTX"), expected);
+    // The claimed slot is freed again as a finished change frees it.
+    for (uint32_t& mark : order.changeMarks.slot) {
+      if (mark == 9) mark = 0;
+    }
+    EXPECT_TRUE(Flush(order));
+    close(holder);
+    ASSERT_EQ(dbfClose(wa), 1);
+    // An open for writing mends whatever is left: every record has exactly
+    // its current key, and no mark stays.
+    wa = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", true);
+    ASSERT_NE(wa, nullptr);
+    ASSERT_EQ(AddOrder(wa, dir_ + "K.NTX"), 1);
+    bool sound = false;
+    EXPECT_EQ(Entries(wa, &sound).size(), 9u);
+    EXPECT_TRUE(sound);
+    ASSERT_EQ(dbfClose(wa), 1);
+    EXPECT_EQ(StoredChangeMarks(dir_ + "K.NTX"), ChangeMarks{});
+  }
+}
+
+// Two writers of one shared table each rename a different record, over
+// index pages of 8 keys. The first is killed at any of its writes and its
+// record stays held, as by a writer still changing it; the second renames
+// its record while the first one's mark stands and is killed at any of its
+// writes; then the first lets go of its record too. A table open for
+// reading only refuses the order while a mark is left, naming every marked
+// record; the next open for writing leaves every record with exactly its
+// current key and no mark.
+TEST_F(LastRecordKey, TwoWritersKilledAtAnyWriteLeaveEveryRecordWithItsCurrentKey) {
+  ASSERT_EQ(dbfClose(wa_), 1);
+  wa_ = nullptr;
+  const std::string table = dir_ + "W.DBF";
+  const std::string index = dir_ + "W.NTX";
+  constexpr int kRecords = 40;
+  constexpr uint32_t kFirst = 7, kSecond = 31;
+  auto nameOf = [](const char* prefix, int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%04d", prefix, (i * 37) % kRecords);
+    return std::string(text);
+  };
+  {
+    WORKAREA* wa = engine_.NewWorkArea(1);
+    ASSERT_EQ(dbf::testing::CreateTable(wa, table, {dbf::testing::Char("NAME", 100)}), 1);
+    IndexLayout layout;
+    layout.keySize = 100;
+    WriteEmptyIndex(index, layout);
+    ASSERT_EQ(AddOrder(wa, index), 1);
+    for (int i = 0; i < kRecords; ++i) {
+      dbf::testing::AppendRecord(wa, nameOf("N", i));
+      ASSERT_TRUE(dbf::CommitPending(wa, *dbf::StateOf(wa)));
+    }
+    ASSERT_EQ(dbfClose(wa), 1);
+  }
+  const std::vector<uint8_t> seedTable = dbf::testing::ReadFileBytes(table);
+  const std::vector<uint8_t> seedIndex = dbf::testing::ReadFileBytes(index);
+
+  // One writer's rename of recno, killed after allowed writes (negative:
+  // none); the number of writes asked for.
+  auto rename = [&](uint32_t recno, const std::string& name, int allowed) {
+    WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, table, true);
+    EXPECT_NE(wa, nullptr);
+    if (wa == nullptr) return 0;
+    EXPECT_EQ(AddOrder(wa, index), 1);
+    KillAtWrite kill(allowed);
+    std::string text = name;
+    VALUE v{};
+    v.type = 1024;  // character
+    v.data.text = text.data();
+    EXPECT_EQ(dbfGo(wa, recno), 1);
+    EXPECT_EQ(dbfPutValue(wa, 1, &v), 1);
+    dbf::CommitPending(wa, *dbf::StateOf(wa));
+    EXPECT_EQ(dbfClose(wa), 1);
+    return KillAtWrite::asked;
+  };
+  const std::string firstName = "Z0001", secondName = "A0001";
+  dbf::testing::WriteFileBytes(table, seedTable);
+  dbf::testing::WriteFileBytes(index, seedIndex);
+  const int firstWrites = rename(kFirst, firstName, -1);
+  const int secondWrites = rename(kSecond, secondName, -1);
+  ASSERT_GT(firstWrites, 2);
+  ASSERT_GT(secondWrites, 2);
+  for (int first = 0; first < firstWrites; ++first) {
+    for (int second = 0; second < secondWrites; ++second) {
+      SCOPED_TRACE("first writer killed at write " + std::to_string(first + 1) +
+                   ", second at write " + std::to_string(second + 1));
+      dbf::testing::WriteFileBytes(table, seedTable);
+      dbf::testing::WriteFileBytes(index, seedIndex);
+      rename(kFirst, firstName, first);
+      const int holder = open(platform::ResolvePath(table).c_str(), O_RDWR);
+      ASSERT_GE(holder, 0);
+      ASSERT_TRUE(platform::LockRegion(holder, files::RecordLockOffset(kFirst), 1));
+      rename(kSecond, secondName, second);
+      close(holder);
+
+      // Each writer killed after its mark and before the write that clears
+      // it leaves its record marked, once.
+      const std::vector<uint32_t> marked = MarkedRecords(StoredChangeMarks(index));
+      EXPECT_LE(marked.size(), 2u);
+      WORKAREA* reader = dbf::testing::OpenTable(engine_, 1, table, true, true);
+      ASSERT_NE(reader, nullptr);
+      engine_.ClearErrors();
+      EXPECT_EQ(AddOrder(reader, index), marked.empty() ? 1 : 0);
+      if (!marked.empty()) {
+        ASSERT_FALSE(engine_.errors().empty());
+        EXPECT_EQ(engine_.errors().back().code, kErrOrderKeyPointer);
+        EXPECT_EQ(engine_.errors().back().text, MarkedRecordsDetail(marked));
+      }
+      ASSERT_EQ(dbfClose(reader), 1);
+
+      WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, table, true);
+      ASSERT_NE(wa, nullptr);
+      ASSERT_EQ(AddOrder(wa, index), 1);
+      bool sound = false;
+      EXPECT_EQ(Entries(wa, &sound).size(), static_cast<size_t>(kRecords));
+      EXPECT_TRUE(sound);
+      ASSERT_EQ(dbfClose(wa), 1);
+      EXPECT_EQ(StoredChangeMarks(index), ChangeMarks{});
+      if (HasFailure()) return;
+    }
   }
 }
 

@@ -3,8 +3,10 @@
 // page geometry that follows from the key size.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "driver/frame/little_endian.h"
 
@@ -40,16 +42,26 @@ constexpr int kForExpression = 282;
 constexpr int kForKeyCount = 538;
 }  // namespace header_offset
 
-// The change mark: the last eight bytes of the header page, beyond the 542
-// header bytes that readers of the format use (a built index writes zeros
-// there). A writer stores there the number of the record whose keys it is
-// about to change, before the record itself changes, and clears it with
-// the header write that ends the key change; a process killed in between
-// leaves the mark, and the next writer takes every key of that record out
-// of the order and adds its current key. The record number is followed by
-// its complement, so that stray bytes are not taken for a mark.
-constexpr int kChangeMarkOffset = kPageSize - 8;
+// The change marks: eight-byte slots at the end of the header page, beyond
+// the 542 header bytes that readers of the format use (a built index
+// writes zeros there). Slot 0 is the page's last eight bytes, slot 1 the
+// eight before them, and so on. A writer stores in a free slot (zeros) the
+// number of the record whose keys it is about to change, before the record
+// itself changes, and clears the slot with the header write that ends the
+// key change; a process killed in between leaves the mark, and the next
+// writer takes every key of that record out of the order and adds its
+// current key. Several slots let writers of a shared table each mark the
+// record they change while another writer's mark stands. A mark is the
+// record number followed by its complement, so that stray bytes are not
+// taken for a mark.
 constexpr int kChangeMarkSize = 8;
+constexpr int kChangeMarkSlots = 8;
+constexpr int kChangeMarkOffset = kPageSize - kChangeMarkSize;  // slot 0
+// The first byte of the slots (slot kChangeMarkSlots - 1).
+constexpr int kChangeMarksBegin = kPageSize - kChangeMarkSlots * kChangeMarkSize;
+static_assert(kChangeMarksBegin >= kHeaderSize, "the marks lie beyond the header");
+
+constexpr int ChangeMarkSlotOffset(int slot) { return kChangeMarkOffset - slot * kChangeMarkSize; }
 
 inline void PutChangeMark(uint8_t* bytes, uint32_t recno) {
   PutLe32(bytes, recno);
@@ -59,6 +71,50 @@ inline void PutChangeMark(uint8_t* bytes, uint32_t recno) {
 inline uint32_t ChangeMarkRecord(const uint8_t* bytes) {
   const uint32_t recno = GetLe32(bytes);
   return recno != 0 && GetLe32(bytes + 4) == ~recno ? recno : 0;
+}
+
+// The record numbers of every slot (0: free), by slot.
+struct ChangeMarks {
+  uint32_t slot[kChangeMarkSlots] = {};
+  bool operator==(const ChangeMarks&) const = default;
+};
+
+// The marks held in the slot bytes (kChangeMarkSlots * kChangeMarkSize
+// bytes from kChangeMarksBegin).
+inline ChangeMarks DecodeChangeMarks(const uint8_t* slotBytes) {
+  ChangeMarks marks;
+  for (int i = 0; i < kChangeMarkSlots; ++i) {
+    marks.slot[i] = ChangeMarkRecord(slotBytes + ChangeMarkSlotOffset(i) - kChangeMarksBegin);
+  }
+  return marks;
+}
+
+// The slot that recno's mark takes: the slot that already holds it, else
+// the first free one; -1 when every slot holds another record's mark.
+inline int ChangeMarkSlotFor(const ChangeMarks& marks, uint32_t recno) {
+  int free = -1;
+  for (int i = 0; i < kChangeMarkSlots; ++i) {
+    if (marks.slot[i] == recno) return i;
+    if (free < 0 && marks.slot[i] == 0) free = i;
+  }
+  return free;
+}
+
+// The records the slots name, each once, in slot order.
+inline std::vector<uint32_t> MarkedRecords(const ChangeMarks& marks) {
+  std::vector<uint32_t> recnos;
+  for (uint32_t r : marks.slot) {
+    if (r != 0 && std::find(recnos.begin(), recnos.end(), r) == recnos.end()) recnos.push_back(r);
+  }
+  return recnos;
+}
+
+// Whether recno holds a slot.
+inline bool HoldsChangeMark(const ChangeMarks& marks, uint32_t recno) {
+  for (uint32_t r : marks.slot) {
+    if (recno != 0 && r == recno) return true;
+  }
+  return false;
 }
 
 // Sizes of a page's parts for one key size.

@@ -54,18 +54,26 @@ bool WriteHeaderImage(OrderState& order) {
   return WriteAt(order, 0, order.header, kHeaderSize);
 }
 
-int64_t ReadChangeMark(OrderState& order) {
-  if (files::Seek(order.file, kChangeMarkOffset, 0) < 0) return -1;
-  uint8_t bytes[kChangeMarkSize];
-  const int64_t got = files::Read(order.file, bytes, kChangeMarkSize);
-  if (got < 0) return -1;
-  return got == kChangeMarkSize ? ChangeMarkRecord(bytes) : 0;
+bool ReadChangeMarks(OrderState& order, ChangeMarks& marks) {
+  marks = {};
+  if (files::Seek(order.file, kChangeMarksBegin, 0) < 0) return false;
+  uint8_t bytes[kChangeMarkSlots * kChangeMarkSize];
+  const int64_t got = files::Read(order.file, bytes, sizeof bytes);
+  if (got < 0) return false;
+  if (got == static_cast<int64_t>(sizeof bytes)) marks = DecodeChangeMarks(bytes);
+  return true;
 }
 
-bool WriteChangeMark(OrderState& order, uint32_t recno) {
+bool LoadChangeMarks(OrderState& order) {
+  if (!ReadChangeMarks(order, order.changeMarks)) return false;
+  order.changeMarksStored = order.changeMarks;
+  return true;
+}
+
+bool WriteChangeMark(OrderState& order, int slot, uint32_t recno) {
   uint8_t bytes[kChangeMarkSize];
   PutChangeMark(bytes, recno);
-  return WriteAt(order, kChangeMarkOffset, bytes, kChangeMarkSize);
+  return WriteAt(order, ChangeMarkSlotOffset(slot), bytes, kChangeMarkSize);
 }
 
 uint32_t TakeNewPageOffset(OrderState& order) {

@@ -28,12 +28,15 @@ int ReadHeaderBytes(OrderState& order, uint8_t* out);
 // Writes the order's header copy at offset 0; false after raising 2500.
 bool WriteHeaderImage(OrderState& order);
 
-// Reads the change mark of the header page: its record number, 0 when the
-// page holds none (or is shorter than a page). -1 after a system failure.
-int64_t ReadChangeMark(OrderState& order);
+// Reads the change marks of the header page into marks (a file too short
+// to hold them has none); false after raising an error.
+bool ReadChangeMarks(OrderState& order, ChangeMarks& marks);
 
-// Writes recno (0: no mark) as the change mark; false after raising 2500.
-bool WriteChangeMark(OrderState& order, uint32_t recno);
+// ReadChangeMarks into both order.changeMarks and order.changeMarksStored.
+bool LoadChangeMarks(OrderState& order);
+
+// Writes recno (0: free) into the mark slot; false after raising 2500.
+bool WriteChangeMark(OrderState& order, int slot, uint32_t recno);
 
 // The offset for a new page: a spare page that nothing in the file points
 // at any more, else the cached end of file (taken from the file size,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/dbf/record_access.h"
 #include "driver/frame/errors.h"
@@ -11,6 +12,7 @@
 #include "driver/frame/unmended_order.h"
 #include "driver/dbf/preparation.h"
 #include "driver/ntx/invariant_check.h"
+#include "driver/ntx/ntx_io.h"
 #include "driver/ntx/order_check.h"
 #include "driver/ntx/order_sync.h"
 
@@ -46,9 +48,12 @@ uint16_t CheckCurrentOrder(WORKAREA* wa, char* report, int32_t size) {
   }
   if (!result.ok) {
     // A record whose key change was cut short is mended by the next writer.
-    if (order.changeMark != 0) {
-      result.problem += " (" + MarkedRecordDetail(order.changeMark) +
-                        ": the next open for writing sets its keys right)";
+    ChangeMarks marks;
+    const std::vector<uint32_t> marked =
+        ReadChangeMarks(order, marks) ? MarkedRecords(marks) : std::vector<uint32_t>{};
+    if (!marked.empty()) {
+      result.problem += " (" + MarkedRecordsDetail(marked) + ": the next open for writing sets " +
+                        (marked.size() == 1 ? "its" : "their") + " keys right)";
     }
     CopyReport(result.problem, report, size);
     return 0;

@@ -216,7 +216,7 @@ bool OpenOrder(WORKAREA* wa, dbf::TableState& state, const char* bagName, uint16
     if (unmended.kind != UnmendedWork::kNone) {
       DropPages(*order, false);
       const std::string detail = unmended.kind == UnmendedWork::kMarkedRecord
-                                     ? MarkedRecordDetail(unmended.recno)
+                                     ? MarkedRecordsDetail(MarkedRecords(unmended.marks))
                                      : kUnkeyedAppendsDetail;
       return fail(kErrOrderKeyPointer, detail.c_str());
     }

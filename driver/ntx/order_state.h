@@ -72,11 +72,11 @@ struct OrderState {
   void* scope = nullptr;    // scope data: owned by the query layer
   void* sortedList = nullptr;  // the query's few records in key order: owned by the query layer
   uint8_t header[kHeaderSize] = {};
-  // The change mark (record number, 0 = none) to be in the header page, and
-  // the one last written or read there; Flush writes it after the header
-  // when the two differ.
-  uint32_t changeMark = 0;
-  uint32_t changeMarkStored = 0;
+  // The change marks (record numbers by slot, 0 = free) to be in the header
+  // page, and the ones last written or read there; Flush writes each slot
+  // that differs after the header.
+  ChangeMarks changeMarks;
+  ChangeMarks changeMarksStored;
   // Taken from the header when the order is opened.
   Geometry geometry;
   bool unique = false;

@@ -70,9 +70,11 @@ bool Flush(OrderState& order) {
   // The change mark follows the pages and the header: written directly, it
   // reaches the file after them; through the cache it shares the header's
   // block, which goes to the file last.
-  if (order.changeMark != order.changeMarkStored) {
-    if (WriteChangeMark(order, order.changeMark)) {
-      order.changeMarkStored = order.changeMark;
+  for (int slot = 0; slot < kChangeMarkSlots; ++slot) {
+    const uint32_t mark = order.changeMarks.slot[slot];
+    if (mark == order.changeMarksStored.slot[slot]) continue;
+    if (WriteChangeMark(order, slot, mark)) {
+      order.changeMarksStored.slot[slot] = mark;
     } else {
       ok = false;
     }

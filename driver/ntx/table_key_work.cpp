@@ -1,6 +1,8 @@
 #include "driver/ntx/table_key_work.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,10 @@
 
 namespace qrd::ntx {
 namespace {
+
+// The pause before a writer that found every change mark slot taken by
+// live writers looks again.
+constexpr std::chrono::milliseconds kMarkSlotRetryPause{2};
 
 // Runs fn with the old record image standing in for the record buffer: the
 // evaluator reads the record buffer.
@@ -136,12 +142,14 @@ bool CommitKeyWork(WORKAREA*, dbf::TableState& state, bool appendPending) {
     // The record's keys are right in this order once the pages reach the
     // file: the header write that follows them clears the record's mark.
     // (A failed change keeps it for the next writer to mend.)
-    if (settled && !appendPending && order->changeMark == recno) {
-      // On a shared table the mark is cleared only while it is still this
-      // record's (which the record's lock, held until now, keeps so).
-      const int64_t stored = state.shared ? ReadChangeMark(*order) : recno;
-      if (stored >= 0) order->changeMarkStored = static_cast<uint32_t>(stored);
-      order->changeMark = order->changeMarkStored == recno ? 0 : order->changeMarkStored;
+    if (settled && !appendPending && HoldsChangeMark(order->changeMarks, recno)) {
+      // The slots as the file holds them now (on a shared table other
+      // writers claim and clear theirs); the record's own slot stays its
+      // own while the record's lock, held until now, keeps others off it.
+      if (!LoadChangeMarks(*order)) ok = false;
+      for (uint32_t& mark : order->changeMarks.slot) {
+        if (mark == recno) mark = 0;
+      }
     }
     if (!Flush(*order)) ok = false;
     // The record's key change goes to the file now: a process killed during
@@ -173,14 +181,20 @@ bool MarkKeyChanges(WORKAREA*, dbf::TableState& state, uint32_t recno) {
     RecordKeys keys;
     const bool changes =
         BuildRecordKeys(*order, state, false, keys) && KeyChanges(*order, state, keys);
-    // On a shared table another writer's mark may be in the file.
-    bool marked = changes;
-    if (changes && state.shared) {
-      const int claimed = ClaimChangeMark(*order, recno);
-      marked = claimed > 0;
-      if (claimed < 0) ok = false;
+    // Every slot taken by writers still changing their records: the order's
+    // lock is released so that they can clear theirs, and taken again.
+    int claimed = changes ? ClaimChangeMark(*order, recno) : 1;
+    while (claimed == 0) {
+      if (!Flush(*order)) ok = false;
+      std::this_thread::sleep_for(kMarkSlotRetryPause);
+      WaitForOrderLock(*order);
+      claimed = Refresh(*order) ? ClaimChangeMark(*order, recno) : -1;
     }
-    if (marked) order->changeMark = recno;
+    if (claimed < 0) {
+      Flush(*order);
+      SetCurrentOrder(state, previous);
+      return false;
+    }
     if (!Flush(*order)) ok = false;
     if (!changes || order->file == nullptr) continue;
     // The order's pages go to the file with the mark: records (and memos)

@@ -30,9 +30,10 @@ bool CommitKeyWork(WORKAREA* wa, dbf::TableState& state, bool appendPending);
 // changes. CommitKeyWork clears it with the header write that ends the key
 // change, and a process killed in between leaves the mark for the next
 // writer, which sets the record's keys right (RepairMarkedRecord). On a
-// shared table the writer holds the record's lock until the keys are right,
-// and a record's change goes unmarked while another writer's mark is in the
-// file (ClaimChangeMark). False when a mark could not be written (raised).
+// shared table the writer holds the record's lock until the keys are right;
+// each writer's mark takes a slot of its own (ClaimChangeMark), and a writer
+// that finds every slot taken by live writers waits for one to come free.
+// False when a mark could not be written or taken (raised).
 bool MarkKeyChanges(WORKAREA* wa, dbf::TableState& state, uint32_t recno);
 
 // Append with contents: adds the new record's key to every order. False
