@@ -11,8 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/dbf/header_layout.h"
@@ -729,6 +732,52 @@ TEST_F(LastRecordKey, AChangeMarkTakesItsOwnOrAFreeSlot) {
     ASSERT_EQ(dbfClose(wa), 1);
     EXPECT_EQ(StoredChangeMarks(dir_ + "K.NTX"), ChangeMarks{});
   }
+}
+
+// A writer that finds every slot held by live writers neither goes on
+// unmarked nor fails: it waits until a slot comes free (here the writers
+// of records 1-8 let go, and their marks are mended first), then marks and
+// changes its record.
+TEST_F(LastRecordKey, AWriterWaitsWhileLiveWritersHoldEverySlot) {
+  WriteEmptyIndex(dir_ + "K.NTX", IndexLayout{});
+  ASSERT_EQ(AddOrder(wa_, dir_ + "K.NTX"), 1);
+  for (int i = 1; i <= 9; ++i) {
+    dbf::testing::AppendRecord(wa_, "R" + std::to_string(i));
+    ASSERT_TRUE(dbf::CommitPending(wa_, *dbf::StateOf(wa_)));
+  }
+  ASSERT_EQ(dbfClose(wa_), 1);
+  wa_ = nullptr;
+  const int holder = open(platform::ResolvePath(dir_ + "T.DBF").c_str(), O_RDWR);
+  ASSERT_GE(holder, 0);
+  for (uint32_t recno = 1; recno <= 8; ++recno) {
+    PutStoredChangeMark(dir_ + "K.NTX", recno, static_cast<int>(recno - 1));
+    ASSERT_TRUE(platform::LockRegion(holder, files::RecordLockOffset(recno), 1));
+  }
+  WORKAREA* wa = dbf::testing::OpenTable(engine_, 1, dir_ + "T.DBF", true);
+  ASSERT_NE(wa, nullptr);
+  ASSERT_EQ(AddOrder(wa, dir_ + "K.NTX"), 1);
+  std::atomic<bool> released{false};
+  std::thread writers([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    released = true;
+    close(holder);
+  });
+  std::string name = "ALMA";
+  VALUE v{};
+  v.type = 1024;  // character
+  v.data.text = name.data();
+  ASSERT_EQ(dbfGo(wa, 9), 1);
+  ASSERT_EQ(dbfPutValue(wa, 1, &v), 1);
+  const bool committed = dbf::CommitPending(wa, *dbf::StateOf(wa));
+  const bool waited = released;
+  writers.join();
+  EXPECT_TRUE(committed);
+  EXPECT_TRUE(waited) << "the change went on while every slot was taken";
+  EXPECT_EQ(StoredChangeMarks(dir_ + "K.NTX"), ChangeMarks{});
+  bool sound = false;
+  EXPECT_EQ(Entries(wa, &sound), (std::vector<uint32_t>{9, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_TRUE(sound);
+  ASSERT_EQ(dbfClose(wa), 1);
 }
 
 // Two writers of one shared table each rename a different record, over
