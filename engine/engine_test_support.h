@@ -24,6 +24,7 @@ class EngineTest : public ::testing::Test {
 
   void TearDown() override {
     qm_CloseAll();
+    qm_Select(0);
     qm_SetDeleted(0);
     qm_SetCentury(0);
     qm_SetDateFormat("AMERICAN");

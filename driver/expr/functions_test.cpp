@@ -87,7 +87,7 @@ TEST_F(FunctionsTest, NumberFormatting) {
                   {"STR(-1.5, 6, 1)", "  -1.5"},
                   {"STR(2.345, 5, 2)", " 2.35"},
                   {"STR(1, 0, 0)", ""},
-                  {"STR(1, 130, 0)", std::string(129, ' ') + "1"},
+                  {"STR(1, 130, 0)", std::string(129, ' ').append("1")},
                   {"STRZERO(42, 5, 0)", "00042"},
                   {"STRZERO(-12, 6, 0)", "000-12"},
               },

@@ -217,8 +217,8 @@ TEST(NtxNames, IndexFileAndTagNames) {
   const std::string almost(252, 'a');
   IndexFileName(almost.c_str(), file);
   EXPECT_EQ(std::string(file), almost);
-  IndexFileName((std::string(251, 'a') + "  ").c_str(), file);
-  EXPECT_EQ(std::string(file), std::string(251, 'a') + ".ntx");
+  IndexFileName(std::string(251, 'a').append("  ").c_str(), file);
+  EXPECT_EQ(std::string(file), std::string(251, 'a').append(".ntx"));
 }
 
 }  // namespace

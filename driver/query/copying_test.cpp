@@ -406,7 +406,7 @@ TEST_F(Copying, ConditionBecomesTheFilterAndOrderIsFollowed) {
   info.items = items.data();
   ASSERT_EQ(dbfTrans(from, &info), 1);
   ASSERT_EQ(Count(to), 3u);
-  char filter[64] = {};
+  char filter[300] = {};  // room for an order's FOR condition too
   ASSERT_EQ(dbfFilterText(from, filter, 0), 1);
   EXPECT_STREQ(filter, "NUM > 1");
 
