@@ -261,24 +261,6 @@ TEST_F(KeyMaintenance, TwoSharedAreasSeeEachOthersKeys) {
   EXPECT_EQ(dbfClose(writer), 1);
 }
 
-
-// Lets the first `allowed` writes through and drops every later one, the
-// way a process killed at a write leaves the file; negative lets all pass.
-// Counts the writes asked for.
-struct KillAtWrite {
-  static inline int allowed = -1;
-  static inline int asked = 0;
-  KillAtWrite(int allowedWrites) {
-    allowed = allowedWrites;
-    asked = 0;
-    files::SetWriteGate([](int, int64_t, uint64_t) {
-      ++asked;
-      return allowed < 0 || asked <= allowed;
-    });
-  }
-  ~KillAtWrite() { files::SetWriteGate(nullptr); }
-};
-
 // Keys added one at a time, each followed by the flush an import makes after
 // every line, over pages of 8 keys (splits at every level, new roots). A
 // process killed at any of the writes leaves a tree that reads sound and

@@ -410,24 +410,6 @@ TEST_F(LastRecordKey, AMarkedEncryptedRecordWaitsForThePassword) {
   EXPECT_EQ(StoredChangeMark(dir_ + "K.NTX"), 0u);
 }
 
-// Lets the first `allowed` system writes through and drops every later one,
-// the way a process killed at a write leaves its files; negative lets all
-// pass. Counts the writes asked for.
-struct KillAtWrite {
-  static inline int allowed = -1;
-  static inline int asked = 0;
-  explicit KillAtWrite(int allowedWrites) {
-    allowed = allowedWrites;
-    asked = 0;
-    files::SetWriteGate([](int, int64_t, uint64_t) {
-      ++asked;
-      return allowed < 0 || asked <= allowed;
-    });
-  }
-  ~KillAtWrite() { files::SetWriteGate(nullptr); }
-  static bool Killed() { return allowed >= 0 && asked > allowed; }
-};
-
 // Records renamed one at a time through the table, over index pages of 8
 // keys, so that the old key leaves one page (emptying leaves, changing inner
 // pages) and the new key enters another. A writer killed at any of the

@@ -8,10 +8,31 @@
 
 #include "driver/dbf/table_state.h"
 #include "driver/dbf/table_test_support.h"
+#include "driver/files/system_file.h"
 #include "driver/ntx/ntx_header.h"
 #include "driver/ntx/order_state.h"
 
 namespace qrd::ntx::testing {
+
+// Lets the first `allowed` system writes through and drops every later one,
+// the way a process killed at a write leaves its files; negative lets all
+// pass. Counts the writes asked for.
+struct KillAtWrite {
+  static inline int allowed = -1;
+  static inline int asked = 0;
+  explicit KillAtWrite(int allowedWrites) {
+    allowed = allowedWrites;
+    asked = 0;
+    files::SetWriteGate([](int, int64_t, uint64_t) {
+      ++asked;
+      return allowed < 0 || asked <= allowed;
+    });
+  }
+  ~KillAtWrite() { files::SetWriteGate(nullptr); }
+  KillAtWrite(const KillAtWrite&) = delete;
+  KillAtWrite& operator=(const KillAtWrite&) = delete;
+  static bool Killed() { return allowed >= 0 && asked > allowed; }
+};
 
 struct IndexLayout {
   std::string keyExpression = "NAME";
